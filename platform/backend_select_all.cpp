@@ -1,0 +1,19 @@
+// Backend choice of the program: GIFCHT_VIDEO=headless or the window.
+#include <cstdio>
+
+#include "platform/headless_backend.h"
+
+namespace machine {
+#ifdef GIFCHT_HAVE_SDL
+Backend* make_sdl_backend(const Settings& settings);
+#endif
+
+Backend* make_backend(const std::string& video) {
+    if (video == "headless") return new Headless_backend(settings());
+#ifdef GIFCHT_HAVE_SDL
+    if (Backend* window = make_sdl_backend(settings())) return window;
+    std::fprintf(stderr, "gifcht: no window could be opened; running headless\n");
+#endif
+    return new Headless_backend(settings());
+}
+} // namespace machine

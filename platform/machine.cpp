@@ -1,0 +1,266 @@
+// The machine state behind the platform calls: settings from the environment, the
+// keyboard buffer, the mouse driver's counters, input polls and the exit path.
+#include "platform/machine.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/pcbios.h"
+
+namespace machine {
+namespace {
+
+Settings the_settings;
+Backend* the_backend = nullptr;
+void (*exit_handler)() = nullptr;
+bool exiting = false;
+
+std::deque<uint8_t> keys;
+
+struct MouseState {
+    bool present = true;
+    double x = 320, y = 175;
+    int motion_x = 0, motion_y = 0;
+    bool held[2] = {false, false};
+    int releases[2] = {0, 0};
+};
+MouseState mouse;
+
+std::string env_or(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? std::string(v) : fallback;
+}
+
+std::chrono::steady_clock::time_point last_present;
+
+} // namespace
+
+Settings& settings() {
+    return the_settings;
+}
+
+void ensure_started() {
+    if (the_backend != nullptr) return;
+    char cwd[4096];
+    the_settings.start_dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+    the_settings.video = env_or("GIFCHT_VIDEO", "sdl");
+    the_settings.script = env_or("GIFCHT_SCRIPT", "");
+    the_settings.script_idle = std::atol(env_or("GIFCHT_SCRIPT_IDLE", "50000").c_str());
+    if (the_settings.script_idle < 1) the_settings.script_idle = 1;
+    the_settings.adapter = env_or("GIFCHT_ADAPTER", "vga");
+    the_settings.mouse = env_or("GIFCHT_MOUSE", "1") != "0";
+    the_settings.printer = env_or("GIFCHT_PRINTER", the_settings.start_dir + "/gifcht.prn");
+    the_settings.home = env_or("GIFCHT_HOME", the_settings.start_dir);
+    mouse.present = the_settings.mouse;
+    the_backend = make_backend(the_settings.video);
+}
+
+Backend& backend() {
+    ensure_started();
+    return *the_backend;
+}
+
+// ---- keyboard ----
+
+void push_key(uint8_t byte) {
+    keys.push_back(byte);
+}
+
+void push_extended(uint8_t scan_code) {
+    keys.push_back(0);
+    keys.push_back(scan_code);
+}
+
+bool key_waiting() {
+    return !keys.empty();
+}
+
+int pop_key() {
+    int k = keys.front();
+    keys.pop_front();
+    return k;
+}
+
+void clear_keys() {
+    keys.clear();
+}
+
+// ---- mouse ----
+
+void mouse_move(int dx, int dy) {
+    mouse.motion_x += dx;
+    mouse.motion_y += dy;
+    // The driver moves its pointer one pixel per mickey across and one per two down.
+    mouse.x = std::min(639.0, std::max(0.0, mouse.x + dx));
+    mouse.y = std::min(static_cast<double>(getmaxy()), std::max(0.0, mouse.y + dy / 2.0));
+}
+
+void mouse_press(int button) {
+    mouse.held[button & 1] = true;
+}
+
+void mouse_release(int button) {
+    if (mouse.held[button & 1]) ++mouse.releases[button & 1];
+    mouse.held[button & 1] = false;
+}
+
+void mouse_click(int button) {
+    mouse.held[button & 1] = false;
+    ++mouse.releases[button & 1];
+}
+
+// ---- polls ----
+
+void poll() {
+    ensure_started();
+    ++idle_polls_count;
+    the_backend->poll(idle_polls_count);
+    present_if_changed(false);
+}
+
+void wait_for_key() {
+    ensure_started();
+    present_if_changed(true);
+    while (keys.empty()) {
+        the_backend->wait_for_input();
+        present_if_changed(false);
+    }
+}
+
+void present_if_changed(bool force) {
+    if (!screen_changed || !the_backend->shows_screen()) return;
+    auto now = std::chrono::steady_clock::now();
+    // While the program draws, the window is refreshed at most about 60 times a second;
+    // once it waits for input it is refreshed at once.
+    bool idle = idle_polls_count > 64;
+    if (!force && !idle && now - last_present < std::chrono::milliseconds(16)) return;
+    last_present = now;
+    screen_changed = false;
+    the_backend->present(current_screen());
+}
+
+void request_exit() {
+    if (exit_handler != nullptr && !exiting) {
+        exiting = true;
+        exit_handler();
+    }
+    platform_exit(0);
+}
+
+} // namespace machine
+
+// ---- mouse driver services ----
+
+int mouse_reset() {
+    machine::ensure_started();
+    machine::poll();
+    if (!machine::mouse.present) return 0;
+    machine::mouse.motion_x = machine::mouse.motion_y = 0;
+    machine::mouse.releases[0] = machine::mouse.releases[1] = 0;
+    machine::mouse.x = 320;
+    machine::mouse.y = (getmaxy() + 1) / 2;
+    return -1;
+}
+
+void mouse_get_position(int* x, int* y, int* buttons) {
+    machine::poll();
+    *x = static_cast<int>(machine::mouse.x);
+    *y = static_cast<int>(machine::mouse.y);
+    *buttons = (machine::mouse.held[0] ? 1 : 0) | (machine::mouse.held[1] ? 2 : 0);
+}
+
+void mouse_set_position(int x, int y) {
+    machine::mouse.x = std::min(639, std::max(0, x));
+    machine::mouse.y = std::min(getmaxy(), std::max(0, y));
+}
+
+void mouse_release_data(int button, int* releases, int* buttons_now) {
+    machine::poll();
+    *releases = machine::mouse.releases[button & 1];
+    machine::mouse.releases[button & 1] = 0;
+    *buttons_now = (machine::mouse.held[0] ? 1 : 0) | (machine::mouse.held[1] ? 2 : 0);
+}
+
+void mouse_motion(int* dx, int* dy) {
+    machine::poll();
+    *dx = machine::mouse.motion_x;
+    *dy = machine::mouse.motion_y;
+    machine::mouse.motion_x = machine::mouse.motion_y = 0;
+}
+
+// ---- printer port ----
+
+namespace {
+std::FILE* printer_stream = nullptr;
+bool printer_failed = false;
+
+bool open_printer() {
+    if (printer_stream != nullptr) return true;
+    if (printer_failed) return false;
+    printer_stream = std::fopen(machine::settings().printer.c_str(), "wb");
+    if (printer_stream == nullptr) printer_failed = true;
+    return printer_stream != nullptr;
+}
+} // namespace
+
+bool printer_write(const void* bytes, size_t count) {
+    machine::ensure_started();
+    machine::note_activity();
+    if (count == 0) return true;
+    if (!open_printer()) return false;
+    return std::fwrite(bytes, 1, count, printer_stream) == count;
+}
+
+bool printer_putc(int byte) {
+    unsigned char b = static_cast<unsigned char>(byte);
+    return printer_write(&b, 1);
+}
+
+void printer_flush() {
+    if (printer_stream != nullptr) std::fflush(printer_stream);
+}
+
+// ---- speaker and time ----
+
+void sound(int hz) {
+    machine::backend().tone(hz);
+}
+void nosound() {
+    machine::backend().tone(0);
+}
+void delay(int ms) {
+    machine::backend().sleep_ms(ms);
+}
+
+// ---- program hooks ----
+
+void platform_start(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    machine::ensure_started();
+}
+
+void platform_set_exit_handler(void (*handler)()) {
+    machine::exit_handler = handler;
+}
+
+void platform_exit(int status) {
+    printer_flush();
+    std::fflush(stdout);
+    if (machine::the_backend != nullptr) machine::the_backend->shutdown();
+    std::exit(status);
+}
+
+const char* platform_start_directory() {
+    machine::ensure_started();
+    return machine::the_settings.start_dir.c_str();
+}
+
+const char* platform_home_directory() {
+    machine::ensure_started();
+    return machine::the_settings.home.c_str();
+}

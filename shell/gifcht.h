@@ -1,0 +1,19 @@
+// The entry point: the command line and the main loop.
+#pragma once
+
+// ---- command-line settings ----
+struct Command_line {
+    int mouse_vert = 1;
+    int mouse_horz = 1;
+    unsigned char LEFTIE = 0;
+    unsigned char GRAPHICS_OVERRIDE = 0;
+    unsigned char NO_MOUSE = 0;
+};
+
+// ---- operations ----
+// Reads the options N, L, G, V digits and H digits. An illegal sensitivity number is
+// complained about on the console; Esc then ends the program, any other key keeps the
+// value the sensitivity had before.
+Command_line Parse_command_line(int argc, char** argv);
+// Starts the platform, runs start-up and the main loop; never returns.
+[[noreturn]] void gifcht_main(int argc, char** argv);

@@ -1,0 +1,2 @@
+// Shared helpers of the test programs.
+#include "support/test_support.h"
