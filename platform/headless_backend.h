@@ -12,6 +12,7 @@ class Headless_backend : public Backend {
     void poll(long idle_polls) override;
     void wait_for_input() override;
     Script_player& script() { return script_; }
+    void set_idle_limit(long polls) { idle_limit_ = polls; }
 
   private:
     Script_player script_;

@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "platform/pcbios.h"
+#include "platform/testing.h"
 
 namespace machine {
 namespace {
@@ -249,6 +250,10 @@ void platform_set_exit_handler(void (*handler)()) {
 }
 
 void platform_exit(int status) {
+    if (machine::exits_throw) {
+        machine::exiting = false;
+        throw platform_testing::Exit_called{status};
+    }
     printer_flush();
     std::fflush(stdout);
     if (machine::the_backend != nullptr) machine::the_backend->shutdown();

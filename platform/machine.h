@@ -59,6 +59,7 @@ void mouse_move(int dx, int dy);
 void mouse_press(int button);   // 0 left, 1 right
 void mouse_release(int button);
 void mouse_click(int button);   // press and release seen by the same poll
+void reset_mouse();
 
 // ---- polls and activity ----
 // Every kbhit and mouse driver call.
@@ -73,6 +74,8 @@ void present_if_changed(bool force);
 
 // The exit the platform takes when the script is done or the window closed.
 [[noreturn]] void request_exit();
+// Set by the test hooks: platform_exit throws instead of ending the process.
+extern bool exits_throw;
 
 // ---- the text screen before graphics start ----
 ScreenFrame text_screen_frame();
