@@ -4,10 +4,9 @@
 //
 // The bitmap font is a console font of 256 glyphs of 8 x 8 dots in code page 437 order
 // (PSF version 1 or 2, gzip-compressed); Debian's code page 865 font is turned into
-// code page 437 on the way. The small font is made from a Hershey stroke
-// font holding the characters 32..126 in order: its strokes are scaled to a cell 8
-// pixels high and rounded to whole pixels here, so drawing a character is just a few
-// short lines.
+// code page 437 on the way. The small font is made from a Hershey stroke font holding
+// the characters 32..126 in order: its strokes are scaled to a cell 8 pixels high and
+// rounded to whole pixels here, so drawing a character is just a few short lines.
 #include <zlib.h>
 
 #include <algorithm>
