@@ -11,9 +11,12 @@ void Information_menu();
 void Calculate_Gauge();
 
 // ---- the step sizes of a gauge ----
-// The largest factor a gauge may give: with it, 320 columns of the widest stitch and ten
-// times that in world units stay far inside a 32-bit int.
-constexpr int MAX_STEP_FACTOR = 1000;
+// The largest step size a gauge may give. With it the grid's edges lie at most 320,000
+// position units and 3,200,000 world units from the centre: far inside a 32-bit int and
+// still whole numbers in a float.
+constexpr int MAX_STEP_SIZE = 1000;
 // The width V and height H of one stitch in position units for spi stitches and rpi
-// rows per inch (both above 0): V : H approximates rpi : spi with small whole numbers.
+// rows per inch: V : H approximates rpi : spi with small whole numbers. Gauges close to
+// each other, or far apart, are kept to steps of at most MAX_STEP_SIZE; a gauge that is
+// not a positive number gives 1 and 1.
 void step_sizes_for_gauge(float spi, float rpi, int* V, int* H);
