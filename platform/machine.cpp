@@ -104,6 +104,12 @@ void mouse_press(int button) {
     mouse.held[button & 1] = true;
 }
 
+void reset_mouse() {
+    mouse.motion_x = mouse.motion_y = 0;
+    mouse.held[0] = mouse.held[1] = false;
+    mouse.releases[0] = mouse.releases[1] = 0;
+}
+
 void mouse_release(int button) {
     if (mouse.held[button & 1]) ++mouse.releases[button & 1];
     mouse.held[button & 1] = false;

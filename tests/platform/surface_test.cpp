@@ -1,0 +1,182 @@
+// The graphics surface: clipping, exclusive-or images, line styles, pages, the tall
+// canvas and its display start, text metrics.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/testing.h"
+
+namespace {
+
+class Surface : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform_testing::start_graphics("vga");
+        setactivepage(0);
+        setvisualpage(0);
+        setviewport(0, 0, 639, 349, 1);
+        cleardevice();
+        setcolor(15);
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    }
+    // The pixel on the active page at screen coordinates, whatever the viewport.
+    int at(int x, int y) { return shown()[static_cast<size_t>(y) * 640 + x]; }
+    const uint8_t* shown() { return current_screen().rows; }
+};
+
+TEST_F(Surface, LinesAreClippedAtEveryViewportEdge) {
+    setviewport(100, 50, 200, 150, 1);
+    line(-20, 10, 300, 10); // across the left and right edges
+    line(30, -40, 30, 300); // across the top and bottom edges
+    for (int x = 0; x < 640; ++x)
+        EXPECT_EQ(at(x, 60), x >= 100 && x <= 200 ? 15 : 0) << x;
+    for (int y = 0; y < 350; ++y)
+        EXPECT_EQ(at(130, y), y >= 50 && y <= 150 ? 15 : 0) << y;
+}
+
+TEST_F(Surface, BarsAndTextAreClippedToo) {
+    setviewport(10, 10, 20, 20, 1);
+    setfillstyle(SOLID_FILL, 9);
+    bar(-5, -5, 100, 100);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (at(x, y) != 9) continue;
+            bool in_view = x >= 10 && x <= 20 && y >= 10 && y <= 20;
+            ++(in_view ? inside : outside);
+        }
+    EXPECT_EQ(inside, 121);
+    EXPECT_EQ(outside, 0);
+    setviewport(0, 0, 639, 349, 0);
+    bar(600, 340, 700, 400); // beyond the screen: clipped to it, never outside memory
+    EXPECT_EQ(at(639, 349), 9);
+}
+
+TEST_F(Surface, ExclusiveOrTwiceRestoresTheAreaExactly) {
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            putpixel(x, y, (x * 7 + y * 3) % 16);
+    std::vector<uint8_t> before(shown(), shown() + 640 * 350);
+    std::vector<uint8_t> image(imagesize(0, 0, 9, 9));
+    setfillstyle(SOLID_FILL, 4);
+    bar(0, 0, 9, 9);
+    getimage(0, 0, 9, 9, image.data());
+    setviewport(0, 0, 639, 349, 1);
+    // Put back the original under the marker by exclusive-or twice at another place.
+    putimage(15, 17, image.data(), XOR_PUT);
+    EXPECT_NE(std::memcmp(before.data() + 17 * 640, shown() + 17 * 640, 640), 0);
+    putimage(15, 17, image.data(), XOR_PUT);
+    EXPECT_EQ(std::memcmp(before.data() + 640 * 10, shown() + 640 * 10, 640 * 340), 0);
+}
+
+TEST_F(Surface, CopyPutAndGetimageRoundTrip) {
+    for (int x = 0; x < 30; ++x)
+        putpixel(x + 50, 60, x % 16);
+    std::vector<uint8_t> image(imagesize(50, 60, 79, 60));
+    getimage(50, 60, 79, 60, image.data());
+    putimage(200, 100, image.data(), COPY_PUT);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(at(200 + x, 100), x % 16);
+}
+
+TEST_F(Surface, DashedLinesAlternateAndThickLinesAreThreeWide) {
+    setlinestyle(DASHED_LINE, 0, NORM_WIDTH);
+    line(0, 100, 63, 100);
+    int on = 0;
+    for (int x = 0; x < 64; ++x)
+        on += at(x, 100) == 15;
+    EXPECT_GT(on, 16);
+    EXPECT_LT(on, 48);
+    setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+    line(300, 10, 300, 20);
+    for (int x = 298; x <= 302; ++x)
+        EXPECT_EQ(at(x, 15), x >= 299 && x <= 301 ? 15 : 0) << x;
+    line(10, 200, 20, 200);
+    for (int y = 198; y <= 202; ++y)
+        EXPECT_EQ(at(15, y), y >= 199 && y <= 201 ? 15 : 0) << y;
+}
+
+TEST_F(Surface, DrawingOnTheHiddenPageKeepsTheShownOne) {
+    setactivepage(1);
+    cleardevice();
+    setfillstyle(SOLID_FILL, 12);
+    bar(0, 0, 639, 349);
+    EXPECT_EQ(at(5, 5), 0) << "page 0 is on view and untouched";
+    setvisualpage(1);
+    EXPECT_EQ(at(5, 5), 12);
+    setactivepage(0);
+    putpixel(5, 5, 3);
+    EXPECT_EQ(at(5, 5), 12) << "drawing on page 0 leaves page 1 as it is";
+    setvisualpage(0);
+    EXPECT_EQ(at(5, 5), 3);
+}
+
+TEST_F(Surface, CanvasRowsBeyondThePageAndTheDisplayStart) {
+    bios_write_pixel(10, 400, 5);
+    bios_write_pixel(11, 699, 6);
+    crtc_set_display_start(80 * 100);
+    EXPECT_EQ(crtc_display_start(), 8000);
+    EXPECT_EQ(at(10, 300), 5);
+    EXPECT_EQ(at(11, 599), 6);
+    // Bit 7 draws by exclusive-or: twice takes the pixel away again.
+    bios_write_pixel(10, 400, 0x80 | 5);
+    EXPECT_EQ(at(10, 300), 0);
+    // Canvas row 400 is row 50 of page 1.
+    bios_write_pixel(12, 400, 7);
+    crtc_set_display_start(0);
+    setvisualpage(1);
+    EXPECT_EQ(at(12, 50), 7);
+    setvisualpage(0);
+}
+
+TEST_F(Surface, TextMetricsOfBothFonts) {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    EXPECT_EQ(textwidth("A"), 8);
+    EXPECT_EQ(textheight("A"), 8);
+    EXPECT_EQ(textwidth("ABC"), 24);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+    EXPECT_EQ(textwidth("A"), 6);
+    EXPECT_EQ(textheight("A"), 8);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    outtextxy(100, 100, "A");
+    int dots = 0;
+    for (int y = 100; y < 108; ++y)
+        for (int x = 100; x < 108; ++x)
+            dots += at(x, y) == 15;
+    EXPECT_GT(dots, 8);
+}
+
+TEST_F(Surface, PaletteEntriesShowTheirEgaColour) {
+    uint8_t rgb[3];
+    ega_rgb(63, rgb);
+    EXPECT_EQ(rgb[0], 0xFF);
+    ega_rgb(4, rgb); // R: two thirds red
+    EXPECT_EQ(rgb[0], 0xAA);
+    EXPECT_EQ(rgb[1], 0);
+    ega_rgb(0x20 | 0x04, rgb); // r and R: full red
+    EXPECT_EQ(rgb[0], 0xFF);
+    ega_rgb(64 + 4, rgb); // above 63: the low six bits count
+    EXPECT_EQ(rgb[0], 0xAA);
+    setpalette(3, 58);
+    palettetype p;
+    getpalette(&p);
+    EXPECT_EQ(p.colors[3], 58);
+}
+
+TEST(SurfaceMono, MonochromeModesStoreBlackAndWhite) {
+    platform_testing::start_graphics("cga");
+    EXPECT_EQ(getmaxy(), 199);
+    setviewport(0, 0, 639, 199, 1);
+    putpixel(1, 1, 14);
+    putpixel(2, 1, 0);
+    ScreenFrame f = current_screen();
+    EXPECT_TRUE(f.monochrome);
+    EXPECT_EQ(f.height, 200);
+    EXPECT_EQ(f.rows[641], 1);
+    EXPECT_EQ(f.rows[642], 0);
+    platform_testing::start_graphics("vga");
+}
+
+} // namespace
