@@ -66,22 +66,31 @@ std::string trim_right(std::string s) {
 
 // ---- '$'-terminated pieces --------------------------------------------------------------
 
-// Items of a menu file, each read with "%[^$] %c\n" until a read meets the end of the file.
-std::vector<std::string> menu_items(const fs::path& path) {
-    std::vector<std::string> items;
+// '$'-terminated pieces read one after another with format until the end of the file,
+// or until count pieces when count > 0 (the rest is never read): menu items with
+// "%[^$] %c\n"; with "%[^$]%c" (headers.hdr, graphics.mde, startup.err) a line break after
+// a '$' belongs to the next piece. Text without its '$' is a fault.
+std::vector<std::string> pieces_of(const fs::path& path, const char* format, size_t count) {
+    std::vector<std::string> pieces;
     File f = file_of(path);
-    if (!f) return items;
+    if (!f) return pieces;
     std::vector<char> text(text_size);
     char mark = 0;
-    for (;;) {
-        int r = std::fscanf(f.get(), "%[^$] %c\n", text.data(), &mark);
+    while (count == 0 || pieces.size() < count) {
+        int r = std::fscanf(f.get(), format, text.data(), &mark);
         if (r == EOF) break;
-        EXPECT_EQ(r, 2) << path << ": item " << items.size() + 1 << " has no '$'";
+        EXPECT_EQ(r, 2) << path << ": piece " << pieces.size() + 1 << " has no '$'";
         if (r != 2) break;
         EXPECT_EQ(mark, '$') << path;
-        items.emplace_back(text.data());
+        pieces.emplace_back(text.data());
     }
-    return items;
+    return pieces;
+}
+std::vector<std::string> menu_items(const fs::path& path) {
+    return pieces_of(path, "%[^$] %c\n", 0);
+}
+std::vector<std::string> pieces_of(const fs::path& path, size_t count = 0) {
+    return pieces_of(path, "%[^$]%c", count);
 }
 
 // Records "word text$" read with "%s %[^$] %c\n" (prompt file, messages).
@@ -102,23 +111,6 @@ std::vector<Numbered> numbered_records(std::FILE* f, const std::string& what) {
         records.push_back({word.data(), text.data()});
     }
     return records;
-}
-
-// Pieces read with "%[^$]%c" (headers.hdr, graphics.mde, startup.err): a line break
-// after a '$' belongs to the next piece.
-std::vector<std::string> pieces_of(const fs::path& path) {
-    std::vector<std::string> pieces;
-    File f = file_of(path);
-    if (!f) return pieces;
-    std::vector<char> text(text_size);
-    char mark = 0;
-    for (;;) {
-        int r = std::fscanf(f.get(), "%[^$]%c", text.data(), &mark);
-        if (r == EOF || r == 0) break;
-        pieces.emplace_back(text.data());
-        if (r == 1) break; // text without its '$' at the end of the file
-    }
-    return pieces;
 }
 
 // ---- menus ------------------------------------------------------------------------------
@@ -279,8 +271,8 @@ TEST(DataFiles, MessageFileHasItsHeadAndAllMessages) {
 // ---- screen frame and picture view labels -----------------------------------------------
 
 TEST(DataFiles, HeaderLabelsFitTheirBars) {
-    auto items = pieces_of(data_dir / "headers.hdr");
-    ASSERT_GE(items.size(), 15u);
+    auto items = pieces_of(data_dir / "headers.hdr", 15);
+    ASSERT_EQ(items.size(), 15u);
     for (size_t k = 0; k < 15; ++k) {
         EXPECT_GE(items[k].size(), 1u) << "item " << k + 1;
         EXPECT_LE(items[k].size(), 99u) << "item " << k + 1;
@@ -603,8 +595,8 @@ TEST(DataFiles, AdapterMenuOffersTheFourChoices) {
 }
 
 TEST(DataFiles, StartUpErrorFileHasSixShortPieces) {
-    auto pieces = pieces_of(data_dir / "startup.err");
-    ASSERT_GE(pieces.size(), 6u);
+    auto pieces = pieces_of(data_dir / "startup.err", 6);
+    ASSERT_EQ(pieces.size(), 6u);
     for (size_t k = 0; k < 6; ++k) {
         EXPECT_GE(pieces[k].size(), 1u) << "piece " << k + 1;
         EXPECT_LE(pieces[k].size(), 49u) << "piece " << k + 1 << ": " << pieces[k];
