@@ -1,11 +1,86 @@
-// The glyph file's row consumer.
+// The glyph file's row consumer: each decoded image of the glyph file becomes the glyph
+// of the next colour index, in the orientation of the table being loaded.
 #include "print/loadprt.h"
 
+#include "grid/findrow.h"
 #include "print/initprt.h"
 
-int Load_Prt_table(unsigned char*, int, int, int) {
+namespace {
+
+// The glyph row the next decoded row belongs to, counted from 0 at the top.
+int j = 0;
+// Set once the glyph file has given more images than the table holds: their rows are
+// dropped.
+bool table_full = false;
+
+// Row r of an interlaced image of h rows arrives as its n-th row: passes of every 8th row
+// from 0, every 8th from 4, every 4th from 2 and every 2nd from 1.
+int interlaced_row(int n, int h) {
+    static const int first[4] = {0, 4, 2, 1};
+    static const int step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        int rows = first[pass] < h ? (h - first[pass] + step[pass] - 1) / step[pass] : 0;
+        if (n < rows) return first[pass] + n * step[pass];
+        n -= rows;
+    }
+    return h; // past the image: dropped
+}
+
+unsigned char* glyph_bytes(int z) {
+    return &print_stuff[z * PRINT_GLYPH_BYTES];
+}
+
+void set_column_dots(unsigned char* glyph, const unsigned char* pixels, int linelen, int row) {
+    if (row >= 8) return;
+    for (int i = 0; i < linelen && i < PRINT_GLYPH_BYTES; ++i)
+        if (pixels[i] != 0) glyph[i] |= print_symbols[row];
+}
+
+void set_row_dots(unsigned char* glyph, const unsigned char* pixels, int linelen, int row) {
+    if (row >= 8) return;
+    for (int i = 0; i < linelen && i < 8; ++i)
+        if (pixels[i] != 0) glyph[row + 1] |= print_symbols[i];
+}
+
+} // namespace
+
+void mend_column_glyph(int z) {
+    if (z <= 0 || z >= PRINT_GLYPHS) return;
+    unsigned char* glyph = glyph_bytes(z);
+    for (int i = 0; i < PRINT_GLYPH_BYTES; ++i)
+        if (glyph[i] == 26) glyph[i] = 58;
+}
+
+void start_prt_table() {
+    image_number = 0;
+    j = 0;
+    table_full = false;
+}
+
+void finish_prt_table() {
+    if (which_way_printing == COLUMN_GLYPHS) mend_column_glyph(image_number);
+}
+
+int Load_Prt_table(unsigned char* pixels, int linelen, int INTERLACED, int RESET_STUFF) {
+    if (RESET_STUFF == 1) {
+        finish_prt_table();
+        if (image_number >= PRINT_FILE_GLYPHS) {
+            table_full = true;
+        } else {
+            ++image_number;
+            unsigned char* glyph = glyph_bytes(image_number);
+            for (int i = 0; i < PRINT_GLYPH_BYTES; ++i)
+                glyph[i] = 0;
+        }
+        j = 0;
+    }
+    if (table_full) return 0;
+    int row = INTERLACED ? interlaced_row(j, Image_height) : j;
+    unsigned char* glyph = glyph_bytes(image_number);
+    if (which_way_printing == COLUMN_GLYPHS)
+        set_column_dots(glyph, pixels, linelen, row);
+    else
+        set_row_dots(glyph, pixels, linelen, row);
+    ++j;
     return 0;
 }
-void start_prt_table() {}
-void finish_prt_table() {}
-void mend_column_glyph(int) {}
