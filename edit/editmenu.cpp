@@ -11,8 +11,19 @@
 
 #include "edit/infostuf.h"
 #include "grid/findrow.h"
+#include "grid/viewit.h"
+#include "menus/colors.h"
+#include "menus/domenu.h"
+#include "menus/help.h"
+#include "mouse/mousestu.h"
 #include "platform/graphics.h"
+#include "shell/getinput.h"
 #include "shell/initiali.h"
+#if __has_include("grid/setuppag.h")
+#include "grid/setuppag.h"
+#else
+inline void Set_up_pages(int) {}
+#endif
 
 namespace {
 
@@ -217,9 +228,357 @@ void Shift_it(int shift_this) {
 
 // ---- the cursor ----
 
-void Pause_and_wait() {}
-void Change_Prompts() {}
+void Change_Prompts() {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    setviewport(0, 335, 639, 349, 1);
+    setfillstyle(SOLID_FILL, 0);
+    bar(0, 0, 639, 20);
+    setcolor(15);
+    outtextxy(1, 2, "MOVE CURSOR TO DESIRED LOCATION. HIT ENTER/LEFT MOUSE TO PERFORM ACTION");
+    setviewport(0, 17, 639, 335, 1);
+}
+
+void Pause_and_wait() {
+    Change_Prompts();
+    for (;;) {
+        const int key = Get_input();
+        if (key == 13) break;
+        bool moved = false;
+        switch (key) {
+        case 328:
+        case 'U':
+        case 'u':
+            if (cursor_y < TOP) cursor_y += Horizontal_step_size, moved = true;
+            break;
+        case 336:
+        case 'D':
+        case 'd':
+            if (cursor_y > BOTTOM) cursor_y -= Horizontal_step_size, moved = true;
+            break;
+        case 333:
+        case 'R':
+        case 'r':
+            if (cursor_x < RIGHT) cursor_x += Vertical_step_size, moved = true;
+            break;
+        case 331:
+        case 'L':
+        case 'l':
+            if (cursor_x > LEFT) cursor_x -= Vertical_step_size, moved = true;
+            break;
+        default:
+            break;
+        }
+        if (moved) set_mouse(1);
+    }
+    Set_up_pages(1);
+}
 
 // ---- the menu ----
 
-void Edit_menu() {}
+namespace {
+
+// The operations at the cursor act on the stitch it marks. A cursor outside the chart
+// (left there by a change of gauge or of the chart) is taken to the chart's nearest line
+// first, so every operation keeps the chart at least one stitch wide and high.
+void cursor_onto_chart() {
+    const int V = Vertical_step_size;
+    const int H = Horizontal_step_size;
+    int x = (col_of(static_cast<int>(std::clamp<float>(cursor_x, LEFT, RIGHT))) - 320) * V;
+    int y = (240 - row_of(static_cast<int>(std::clamp<float>(cursor_y, BOTTOM, TOP)))) * H;
+    cursor_x = static_cast<float>(std::clamp(x, LEFT, RIGHT));
+    cursor_y = static_cast<float>(std::clamp(y, BOTTOM, TOP));
+}
+
+// Before an operation at the cursor: with a mouse the user first places the cursor.
+void place_cursor() {
+    if (USING_MOUSE) Pause_and_wait();
+    cursor_onto_chart();
+}
+
+// 1: an empty chart over the whole grid, without a file name.
+void new_empty_chart() {
+    NUM_OF_SYMBOLS = 0;
+    clear_whole_grid(0);
+    TOP = 240 * Horizontal_step_size;
+    BOTTOM = -239 * Horizontal_step_size;
+    RIGHT = 319 * Vertical_step_size;
+    LEFT = -320 * Vertical_step_size;
+    update_grid_numbers();
+    Image_width = GRID_COLS;
+    Image_height = GRID_ROWS;
+    CENTER_X = CENTER_Y = 0;
+    REDRAW = 1;
+    DOSYMBOLS = 0;
+    file_name[0] = '\0';
+    Calculate_Gauge();
+    Set_up_pages(1);
+}
+
+// 2, 3, 4: erase a symbol, replace one by another, fill the empty stitches.
+void erase_symbol() {
+    if (NUM_OF_SYMBOLS == 0) {
+        Error_message(8, 0);
+        return;
+    }
+    const int symbol = Do_menu(3);
+    if (symbol == 0) return;
+    Replace_symbol(symbol, 0);
+    REDRAW = 1;
+}
+
+void replace_symbol() {
+    if (NUM_OF_SYMBOLS == 0) {
+        Error_message(8, 0);
+        return;
+    }
+    const int old_symbol = Do_menu(3);
+    if (old_symbol == 0) return;
+    const int new_symbol = Do_menu(3);
+    if (new_symbol == 0) return;
+    Replace_symbol(old_symbol, new_symbol);
+    REDRAW = 1;
+}
+
+void fill_empty_stitches() {
+    const int symbol = Do_menu(3);
+    if (symbol == 0) return;
+    Replace_symbol(0, symbol);
+    REDRAW = 1;
+}
+
+// 5: the picture view's scale window.
+void view_window() {
+    if (NUM_OF_SYMBOLS == 0) {
+        Error_message(5, 0);
+        return;
+    }
+    WHERE_CURSOR = 3;
+    View_grid(30, 0, 0);
+    REDRAW = 1;
+    Set_up_pages(0);
+    WHERE_CURSOR = 1;
+    center_x = center_y = cursor_x = cursor_y = mx = my = 0.0f;
+}
+
+// 6: one more row or column at an edge, unless that edge is the grid's.
+void grow_chart() {
+    if (Image_height == GRID_ROWS || Image_width == GRID_COLS) {
+        Error_message(7, 0);
+        return;
+    }
+    switch (Do_menu(13)) {
+    case 1:
+        if (row_of(TOP) <= 0) return;
+        TOP += Horizontal_step_size;
+        ++Image_height;
+        break;
+    case 2:
+        if (row_of(BOTTOM) >= GRID_ROWS - 1) return;
+        BOTTOM -= Horizontal_step_size;
+        ++Image_height;
+        break;
+    case 3:
+        if (col_of(RIGHT) >= GRID_COLS - 1) return;
+        RIGHT += Vertical_step_size;
+        ++Image_width;
+        break;
+    case 4:
+        if (col_of(LEFT) <= 0) return;
+        LEFT -= Vertical_step_size;
+        ++Image_width;
+        break;
+    default:
+        return;
+    }
+    update_grid_numbers();
+    REDRAW = 1;
+    Calculate_Gauge();
+}
+
+// 7: everything beyond the cursor on one side; the cursor's line becomes the edge.
+void delete_beyond_cursor() {
+    const int side = Do_menu(14);
+    if (side < 1 || side > 4) return;
+    place_cursor();
+    const int x = static_cast<int>(cursor_x);
+    const int y = static_cast<int>(cursor_y);
+    switch (side) {
+    case 1:
+        Delete_this_section(1, y + Horizontal_step_size);
+        TOP = y;
+        break;
+    case 2:
+        Delete_this_section(2, y - Horizontal_step_size);
+        BOTTOM = y;
+        break;
+    case 3:
+        Delete_this_section(3, x + Vertical_step_size);
+        RIGHT = x;
+        break;
+    case 4:
+        Delete_this_section(4, x - Vertical_step_size);
+        LEFT = x;
+        break;
+    }
+    update_grid_numbers();
+    REDRAW = 1;
+    Calculate_Gauge();
+}
+
+// 8: an empty row or column at the cursor; the chart grows on the cursor's side of the
+// centre and the lines between the cursor and that edge move out by one.
+void insert_at_cursor() {
+    const int what = Do_menu(15);
+    if (what == 2) {
+        if (Image_width == GRID_COLS) {
+            Error_message(7, 0);
+            return;
+        }
+        place_cursor();
+        if (cursor_x > CENTER_X) {
+            if (col_of(RIGHT) >= GRID_COLS - 1) return;
+            RIGHT += Vertical_step_size;
+            ++Image_width;
+            update_grid_numbers();
+            Shift_it(1);
+        } else {
+            if (col_of(LEFT) <= 0) return;
+            LEFT -= Vertical_step_size;
+            ++Image_width;
+            update_grid_numbers();
+            Shift_it(2);
+        }
+        REDRAW = 1;
+        Clear_this_col(static_cast<int>(cursor_x));
+        Calculate_Gauge();
+    } else if (what == 1) {
+        if (Image_height == GRID_ROWS) {
+            Error_message(7, 0);
+            return;
+        }
+        place_cursor();
+        if (cursor_y > CENTER_Y) {
+            if (row_of(TOP) <= 0) return;
+            TOP += Horizontal_step_size;
+            ++Image_height;
+            update_grid_numbers();
+            Shift_it(7);
+        } else {
+            if (row_of(BOTTOM) >= GRID_ROWS - 1) return;
+            BOTTOM -= Horizontal_step_size;
+            ++Image_height;
+            update_grid_numbers();
+            Shift_it(8);
+        }
+        REDRAW = 1;
+        Clear_this_row(static_cast<int>(cursor_y));
+        Calculate_Gauge();
+    }
+}
+
+// 9: the row or column at the cursor goes; the lines between it and the edge on the
+// cursor's side of the centre move in by one. The chart's last row or column stays.
+void remove_at_cursor() {
+    const int what = Do_menu(16);
+    if (what != 1 && what != 2) return;
+    place_cursor();
+    const int V = Vertical_step_size;
+    const int H = Horizontal_step_size;
+    if (what == 2) {
+        if (RIGHT <= LEFT) return;
+        if (cursor_x > CENTER_X) {
+            Shift_it(3);
+            Clear_this_col(RIGHT);
+            RIGHT -= V;
+            --Image_width;
+            if (cursor_x > RIGHT) cursor_x = RIGHT;
+        } else {
+            Shift_it(4);
+            Clear_this_col(LEFT);
+            LEFT += V;
+            --Image_width;
+            if (cursor_x <= LEFT) cursor_x = std::min(LEFT + V, RIGHT);
+        }
+    } else {
+        if (TOP <= BOTTOM) return;
+        if (cursor_y > CENTER_Y) {
+            Shift_it(9);
+            Clear_this_row(TOP);
+            TOP -= H;
+            --Image_height;
+            if (cursor_y > TOP) cursor_y = TOP;
+        } else {
+            Shift_it(10);
+            Clear_this_row(BOTTOM);
+            BOTTOM += H;
+            --Image_height;
+            if (cursor_y <= BOTTOM) cursor_y = std::min(BOTTOM + H, TOP);
+        }
+    }
+    update_grid_numbers();
+    REDRAW = 1;
+    Calculate_Gauge();
+}
+
+// 10, 11, 12: the colour of the current symbol, the palette, symbols without colour.
+void colour_of_symbol() {
+    Colors(1);
+    Set_up_pages(1);
+    if (DOSYMBOLS) REDRAW = 1;
+}
+
+void palette_entries() {
+    Colors(2);
+    Set_up_pages(1);
+}
+
+void black_and_white() {
+    BLACK_AND_WHITE = !BLACK_AND_WHITE;
+    if (DOSYMBOLS) REDRAW = 1;
+}
+
+} // namespace
+
+void Edit_menu() {
+    REDRAW = 0;
+    switch (Do_menu(2)) {
+    case 1:
+        new_empty_chart();
+        break;
+    case 2:
+        erase_symbol();
+        break;
+    case 3:
+        replace_symbol();
+        break;
+    case 4:
+        fill_empty_stitches();
+        break;
+    case 5:
+        view_window();
+        break;
+    case 6:
+        grow_chart();
+        break;
+    case 7:
+        delete_beyond_cursor();
+        break;
+    case 8:
+        insert_at_cursor();
+        break;
+    case 9:
+        remove_at_cursor();
+        break;
+    case 10:
+        colour_of_symbol();
+        break;
+    case 11:
+        palette_entries();
+        break;
+    case 12:
+        black_and_white();
+        break;
+    default:
+        break;
+    }
+}

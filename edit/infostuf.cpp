@@ -5,6 +5,10 @@
 #include <cstdio>
 
 #include "grid/findrow.h"
+#include "grid/viewit.h"
+#include "menus/domenu.h"
+#include "menus/help.h"
+#include "menus/oneline.h"
 #include "shell/initiali.h"
 
 // ---- the step sizes of a gauge ----
@@ -90,6 +94,177 @@ void Calculate_Gauge() {
     CENTER_X = centre_between(RIGHT, LEFT, Vertical_step_size);
 }
 
+// ---- the settings file ----
+
+bool read_gauge_settings(const char* path) {
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) return false;
+    float spi = Stitchs_per_inch_DEFAULT;
+    float rpi = Rows_per_inch_DEFAULT;
+    int across = Dash_line_across_DEFAULT;
+    int up_down = Dash_line_up_down_DEFAULT;
+    std::fscanf(file, "%f,%f,%d,%d", &spi, &rpi, &across, &up_down);
+    std::fclose(file);
+    // A gauge that is not a positive number would give no stitch shape and no size.
+    if (spi > 0.0f && std::isfinite(spi)) Stitchs_per_inch_DEFAULT = spi;
+    if (rpi > 0.0f && std::isfinite(rpi)) Rows_per_inch_DEFAULT = rpi;
+    Dash_line_across_DEFAULT = across;
+    Dash_line_up_down_DEFAULT = up_down;
+    return true;
+}
+
+bool write_gauge_settings(const char* path) {
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr) return false;
+    const int written = std::fprintf(file, "%f,%f,%d,%d\n", Stitchs_per_inch, Rows_per_inch,
+                                     Dash_line_across, Dash_line_up_down);
+    const bool closed = std::fclose(file) == 0;
+    return written > 0 && closed;
+}
+
 // ---- the information menu ----
 
-void Information_menu() {}
+namespace {
+
+constexpr char settings_file[] = "gifcht.cfg";
+
+// A new size in stitches may not pass the grid's edge (message 9 for a width, 12 for a
+// height) ...
+bool within_grid(int n, bool width) {
+    if (n > (width ? GRID_COLS : GRID_ROWS)) {
+        Error_message(width ? 9 : 12, 0);
+        return false;
+    }
+    return true;
+}
+
+// ... and may be at most twice and at least half the current size (message 11).
+bool within_ratio(int n, int current) {
+    if (n > 2 * current || n < current / 2) {
+        Error_message(11, 0);
+        return false;
+    }
+    return true;
+}
+
+// Items 1 and 2: a new width (101) or height (102) in stitches.
+void new_size(int what) {
+    const bool width = what == 101;
+    const int current = width ? Image_width : Image_height;
+    const int n = static_cast<int>(Get_number(what));
+    if (n == 0 || !within_grid(n, width)) return;
+    if (n == current) {
+        Error_message(width ? 10 : 13, 0);
+        return;
+    }
+    if (!within_ratio(n, current)) return;
+    View_grid(40, what, n);
+    REDRAW = 1;
+}
+
+// Items 3 and 4: a new gauge.
+void new_gauge(int prompt, float* gauge) {
+    const double value = Get_number(prompt);
+    if (value > 0.0) {
+        *gauge = static_cast<float>(value);
+        REDRAW = 1;
+    }
+}
+
+// Items 5 and 6: a finished size in whole inches, reached either by resizing the chart
+// to the stitches it takes at the current gauge or by the gauge that gives it.
+void new_finished_size(int prompt, int what) {
+    const bool width = what == 101;
+    float* gauge = width ? &Stitchs_per_inch : &Rows_per_inch;
+    const int current = width ? Image_width : Image_height;
+    const int inches = static_cast<int>(Get_number(prompt));
+    if (inches <= 0) return;
+    const int n = static_cast<int>(inches * *gauge);
+    // The gauge that makes the chart as it is this many inches, to its fraction.
+    const float g = static_cast<float>(current) / inches;
+    switch (Info_choice(what, n, g)) {
+    case 2:
+        *gauge = g;
+        REDRAW = 1;
+        break;
+    case 1:
+        if (!within_grid(n, width) || !within_ratio(n, current)) return;
+        View_grid(40, what, n);
+        REDRAW = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// Items 7 and 8: the spacing of the marked grid lines.
+void new_spacing(int prompt, int* spacing) {
+    const double value = Get_number(prompt);
+    if (value != -1.0) {
+        *spacing = static_cast<int>(value);
+        REDRAW = 1;
+    }
+}
+
+// Item 9: the current gauge and spacings become the settings file.
+void save_settings() {
+    if (!write_gauge_settings(data_file_path(settings_file).c_str())) Error_message(14, 0);
+}
+
+// Item 10: the settings file's values become the defaults and the current values.
+void restore_settings() {
+    if (!read_gauge_settings(data_file_path(settings_file).c_str())) {
+        Error_message(14, 0);
+        Stitchs_per_inch_DEFAULT = Rows_per_inch_DEFAULT = 10.0f;
+        Dash_line_across_DEFAULT = Dash_line_up_down_DEFAULT = 10;
+    }
+    Stitchs_per_inch = Stitchs_per_inch_DEFAULT;
+    Rows_per_inch = Rows_per_inch_DEFAULT;
+    Dash_line_across = Dash_line_across_DEFAULT;
+    Dash_line_up_down = Dash_line_up_down_DEFAULT;
+    REDRAW = 1;
+}
+
+} // namespace
+
+void Information_menu() {
+    REDRAW = 0;
+    const int item = Do_menu(4);
+    if (item == 0) return;
+    scd = scu = srd = sru = 0;
+    switch (item) {
+    case 1:
+        new_size(101);
+        break;
+    case 2:
+        new_size(102);
+        break;
+    case 3:
+        new_gauge(103, &Stitchs_per_inch);
+        break;
+    case 4:
+        new_gauge(104, &Rows_per_inch);
+        break;
+    case 5:
+        new_finished_size(105, 101);
+        break;
+    case 6:
+        new_finished_size(106, 102);
+        break;
+    case 7:
+        new_spacing(107, &Dash_line_across);
+        break;
+    case 8:
+        new_spacing(108, &Dash_line_up_down);
+        break;
+    case 9:
+        save_settings();
+        break;
+    case 10:
+        restore_settings();
+        break;
+    default:
+        break;
+    }
+    Calculate_Gauge();
+}

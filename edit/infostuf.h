@@ -10,6 +10,15 @@ void Information_menu();
 // the new units and the centre.
 void Calculate_Gauge();
 
+// ---- the settings file (gifcht.cfg) ----
+// Reads "%f,%f,%d,%d" into the four _DEFAULT settings. Fields that cannot be read, and a
+// gauge that is not a positive number, keep the value they had. False when the file
+// cannot be opened.
+bool read_gauge_settings(const char* path);
+// Writes the current gauge and spacings as "%f,%f,%d,%d\n". False when the file cannot
+// be created or written.
+bool write_gauge_settings(const char* path);
+
 // ---- the step sizes of a gauge ----
 // The largest step size a gauge may give. With it the grid's edges lie at most 320,000
 // position units and 3,200,000 world units from the centre: far inside a 32-bit int and

@@ -5,8 +5,18 @@
 
 #include <cmath>
 
+#include "edit/spies.h"
 #include "grid/findrow.h"
+#include "platform/testing.h"
 #include "shell/initiali.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -130,6 +140,279 @@ TEST(Step_sizes, NonPositiveGaugeGivesSquareCells) {
         EXPECT_EQ(V, 1);
         EXPECT_EQ(H, 1);
     }
+}
+
+// ---- the information menu ----
+
+class Information : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        spy::reset();
+        full_grid_at_unit_steps();
+        // A chart of 100 x 70 stitches in the middle of the grid.
+        Image_width = 100;
+        Image_height = 70;
+        start_i = 270, end_i = 369, start_j = 205, end_j = 274;
+        LEFT = -50, RIGHT = 49, TOP = 35, BOTTOM = -34;
+        Stitchs_per_inch = Rows_per_inch = 10.0f;
+        Dash_line_across = Dash_line_up_down = 10;
+        REDRAW = 0;
+    }
+    void run(int item, std::initializer_list<double> numbers = {},
+             std::initializer_list<int> answers = {}) {
+        spy::menu_answers = {item};
+        spy::numbers.assign(numbers);
+        spy::info_answers.assign(answers);
+        Information_menu();
+    }
+};
+
+struct Size_case {
+    const char* name;
+    int item;
+    double number;
+    std::vector<int> messages;
+    int resized_to; // 0: no resize
+};
+
+class Sizes : public Information, public ::testing::WithParamInterface<Size_case> {};
+
+// The refusals come in their order: the grid's limit first, then the same size, then
+// the ratio to the current size.
+TEST_P(Sizes, AreCheckedInOrder) {
+    const Size_case& c = GetParam();
+    run(c.item, {c.number});
+    EXPECT_EQ(spy::prompts, std::vector<int>{100 + c.item});
+    EXPECT_EQ(spy::messages, c.messages);
+    if (c.resized_to == 0) {
+        EXPECT_TRUE(spy::views.empty());
+        EXPECT_EQ(REDRAW, 0);
+    } else {
+        ASSERT_EQ(spy::views.size(), 1u);
+        EXPECT_EQ(spy::views[0].for_what, 40);
+        EXPECT_EQ(spy::views[0].what, c.item == 1 ? 101 : 102);
+        EXPECT_EQ(spy::views[0].new_size, c.resized_to);
+        EXPECT_EQ(REDRAW, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, Sizes,
+                         ::testing::Values(Size_case{"width_641", 1, 641, {9}, 0},
+                                           Size_case{"width_same", 1, 100, {10}, 0},
+                                           Size_case{"width_over_double", 1, 201, {11}, 0},
+                                           Size_case{"width_under_half", 1, 49, {11}, 0},
+                                           Size_case{"width_half", 1, 50, {}, 50},
+                                           Size_case{"width_double", 1, 200, {}, 200},
+                                           Size_case{"width_fraction_truncated", 1, 150.9, {}, 150},
+                                           Size_case{"width_empty", 1, 0, {}, 0},
+                                           Size_case{"height_481", 2, 481, {12}, 0},
+                                           Size_case{"height_same", 2, 70, {13}, 0},
+                                           Size_case{"height_over_double", 2, 141, {11}, 0},
+                                           Size_case{"height_under_half", 2, 34, {11}, 0},
+                                           Size_case{"height_half", 2, 35, {}, 35},
+                                           Size_case{"height_empty", 2, 0, {}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Information, TheGridLimitComesBeforeEverythingElse) {
+    Image_width = 640;
+    run(1, {641});
+    EXPECT_EQ(spy::messages, std::vector<int>{9});
+    Image_width = 320; // 641 is also more than twice this
+    spy::reset();
+    run(1, {641});
+    EXPECT_EQ(spy::messages, std::vector<int>{9});
+}
+
+TEST_F(Information, FinishedWidthOffersStitchesOrGauge) {
+    // 5 inches of a 100-stitch chart at 10 per inch: 50 stitches, or 20 per inch.
+    run(5, {5}, {1});
+    ASSERT_EQ(spy::info_calls.size(), 1u);
+    EXPECT_EQ(spy::info_calls[0].which_way, 101);
+    EXPECT_EQ(spy::info_calls[0].first, 50);
+    EXPECT_FLOAT_EQ(spy::info_calls[0].second, 20.0f);
+    ASSERT_EQ(spy::views.size(), 1u); // exactly half the width is allowed
+    EXPECT_EQ(spy::views[0].new_size, 50);
+    EXPECT_EQ(spy::views[0].what, 101);
+    EXPECT_EQ(Stitchs_per_inch, 10.0f);
+
+    spy::reset();
+    run(5, {5}, {2});
+    EXPECT_TRUE(spy::views.empty());
+    EXPECT_EQ(Stitchs_per_inch, 20.0f);
+    EXPECT_EQ(REDRAW, 1);
+    // The gauge changed, so did the step sizes.
+    EXPECT_EQ(Vertical_step_size, 1);
+    EXPECT_EQ(Horizontal_step_size, 2);
+    EXPECT_FLOAT_EQ(Inches_wide, 5.0f);
+
+    spy::reset();
+    REDRAW = 0;
+    run(5, {5}, {0});
+    EXPECT_TRUE(spy::views.empty());
+    EXPECT_EQ(REDRAW, 0);
+}
+
+TEST_F(Information, FinishedSizeGaugeKeepsItsFraction) {
+    // 70 rows in 4 inches: 17.5 rows per inch.
+    run(6, {4}, {2});
+    ASSERT_EQ(spy::info_calls.size(), 1u);
+    EXPECT_EQ(spy::info_calls[0].which_way, 102);
+    EXPECT_EQ(spy::info_calls[0].first, 40);
+    EXPECT_FLOAT_EQ(spy::info_calls[0].second, 17.5f);
+    EXPECT_FLOAT_EQ(Rows_per_inch, 17.5f);
+}
+
+struct Finished_case {
+    const char* name;
+    int item;
+    double inches;
+    std::vector<int> messages;
+};
+
+class Finished_refusals : public Information,
+                          public ::testing::WithParamInterface<Finished_case> {};
+
+TEST_P(Finished_refusals, ResizeOnlyWithinTheLimits) {
+    const Finished_case& c = GetParam();
+    run(c.item, {c.inches}, {1});
+    EXPECT_EQ(spy::messages, c.messages);
+    EXPECT_TRUE(spy::views.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, Finished_refusals,
+    ::testing::Values(Finished_case{"width_over_grid", 5, 65, {9}},     // 650 stitches
+                      Finished_case{"width_over_double", 5, 21, {11}},  // 210
+                      Finished_case{"width_under_half", 5, 4, {11}},    // 40
+                      Finished_case{"height_over_grid", 6, 49, {12}},   // 490 rows
+                      Finished_case{"height_over_double", 6, 15, {11}}, // 150
+                      Finished_case{"height_under_half", 6, 3, {11}}),  // 30
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Information, FinishedSizeOfNoInchesDoesNothing) {
+    run(5, {0});
+    run(6, {0.5});
+    EXPECT_TRUE(spy::info_calls.empty());
+}
+
+TEST_F(Information, GaugeAndSpacings) {
+    run(3, {12});
+    EXPECT_EQ(Stitchs_per_inch, 12.0f);
+    EXPECT_EQ(REDRAW, 1);
+    EXPECT_EQ(Vertical_step_size, 5); // the gauge calculation ran
+    EXPECT_EQ(Horizontal_step_size, 6);
+
+    REDRAW = 0;
+    run(4, {0}); // not above 0: kept
+    EXPECT_EQ(Rows_per_inch, 10.0f);
+    EXPECT_EQ(REDRAW, 0);
+    run(4, {7.5});
+    EXPECT_EQ(Rows_per_inch, 7.5f);
+
+    run(7, {5});
+    EXPECT_EQ(Dash_line_across, 5);
+    run(8, {0}); // an empty entry: no marked lines
+    EXPECT_EQ(Dash_line_up_down, 0);
+    REDRAW = 0;
+    run(8, {-1});
+    EXPECT_EQ(Dash_line_up_down, 0);
+    EXPECT_EQ(REDRAW, 0);
+}
+
+TEST_F(Information, LeavingTheMenuSkipsTheGaugeCalculation) {
+    Stitchs_per_inch = 12.0f; // not yet applied to the step sizes
+    run(0);
+    EXPECT_EQ(Vertical_step_size, 1);
+    run(4, {0}); // an item that changes nothing still recomputes
+    EXPECT_EQ(Vertical_step_size, 5);
+}
+
+// ---- saving and restoring the settings file ----
+
+class Settings_file : public Information {
+  protected:
+    void SetUp() override {
+        Information::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("edit_settings_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        home = dir.string();
+        files_here = home.c_str();
+    }
+    void TearDown() override {
+        files_here = "";
+        std::filesystem::remove_all(dir);
+    }
+    std::string file_text() {
+        std::ifstream in(dir / "gifcht.cfg");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::filesystem::path dir;
+    std::string home;
+};
+
+TEST_F(Settings_file, SaveWritesTheCurrentValuesAndRestoreReadsThem) {
+    Stitchs_per_inch = 12.0f;
+    Rows_per_inch = 10.0f;
+    Dash_line_across = 5;
+    Dash_line_up_down = 8;
+    run(9);
+    EXPECT_TRUE(spy::messages.empty());
+    EXPECT_EQ(file_text(), "12.000000,10.000000,5,8\n");
+
+    Stitchs_per_inch = Rows_per_inch = 3.0f;
+    Dash_line_across = Dash_line_up_down = 1;
+    REDRAW = 0;
+    run(10);
+    EXPECT_TRUE(spy::messages.empty());
+    EXPECT_EQ(Stitchs_per_inch_DEFAULT, 12.0f);
+    EXPECT_EQ(Rows_per_inch_DEFAULT, 10.0f);
+    EXPECT_EQ(Dash_line_across_DEFAULT, 5);
+    EXPECT_EQ(Dash_line_up_down_DEFAULT, 8);
+    EXPECT_EQ(Stitchs_per_inch, 12.0f);
+    EXPECT_EQ(Rows_per_inch, 10.0f);
+    EXPECT_EQ(Dash_line_across, 5);
+    EXPECT_EQ(Dash_line_up_down, 8);
+    EXPECT_EQ(REDRAW, 1);
+    EXPECT_EQ(Vertical_step_size, 5);
+    EXPECT_EQ(Horizontal_step_size, 6);
+}
+
+TEST_F(Settings_file, RestoreWithoutAFileFallsBackToTheBuiltInDefaults) {
+    Stitchs_per_inch_DEFAULT = 12.0f;
+    Dash_line_across_DEFAULT = 3;
+    Stitchs_per_inch = 14.0f;
+    run(10);
+    EXPECT_EQ(spy::messages, std::vector<int>{14});
+    EXPECT_EQ(Stitchs_per_inch_DEFAULT, 10.0f);
+    EXPECT_EQ(Rows_per_inch_DEFAULT, 10.0f);
+    EXPECT_EQ(Dash_line_across_DEFAULT, 10);
+    EXPECT_EQ(Dash_line_up_down_DEFAULT, 10);
+    EXPECT_EQ(Stitchs_per_inch, 10.0f);
+    EXPECT_EQ(Dash_line_across, 10);
+    EXPECT_EQ(REDRAW, 1);
+}
+
+TEST_F(Settings_file, SaveThatCannotCreateTheFileReportsIt) {
+    home = (dir / "no such directory").string();
+    files_here = home.c_str();
+    run(9);
+    EXPECT_EQ(spy::messages, std::vector<int>{14});
+}
+
+TEST_F(Settings_file, RestoreKeepsWhatCannotBeRead) {
+    // A gauge of 0 and a missing field: the defaults they would replace stay.
+    std::ofstream(dir / "gifcht.cfg") << "0.000000,7.500000,4\n";
+    Stitchs_per_inch_DEFAULT = 11.0f;
+    Dash_line_up_down_DEFAULT = 6;
+    run(10);
+    EXPECT_TRUE(spy::messages.empty());
+    EXPECT_EQ(Stitchs_per_inch, 11.0f);
+    EXPECT_EQ(Rows_per_inch, 7.5f);
+    EXPECT_EQ(Dash_line_across, 4);
+    EXPECT_EQ(Dash_line_up_down, 6);
 }
 
 } // namespace
