@@ -1,27 +1,182 @@
-// The print image's pixel source.
+// The print image's pixel source. The image shows the chart as the printer
+// prints it: every stitch V glyph cells wide and H glyphs high inside a ruled
+// grid, then the legend of the glyphs in use. The glyph table is in row
+// orientation, so glyph byte 0 is a blank row and bytes 1 to 8 are the glyph's
+// rows.
 #include "print/printent.h"
+
+#include <algorithm>
+
+#include "grid/findrow.h"
+#include "platform/graphics.h"
+#include "print/initprt.h"
+#include "print/printit.h"
+#include "shell/getinput.h"
 
 int num_symbols_per_line = 1;
 
-int PrtEntry(int) {
-    return -1;
+namespace {
+
+constexpr int DOT = 15;
+constexpr int NO_DOT = 0;
+constexpr int LINE_BYTES = 640;
+constexpr int LEGEND_COLUMN_STEP = 5; // a legend entry stands in every fifth stitch column
+constexpr int LEGEND_ROWS = 10;       // nine glyph rows and a blank row
+
+using row_loader = int (*)(unsigned char*, int, int);
+
+unsigned char this_line[LINE_BYTES];
+row_loader This_line = Load_print_symbol;
+int j = 0;            // grid row, or the first legend entry of the legend line
+int a = 0;            // dot within a glyph byte
+int b = 0;            // stitch column
+int s = 1;            // repetition across a stitch, 1..V
+int t = 1;            // repetition down a stitch, 1..H
+int next_pixel = -1;  // glyph row 0..8, or -1 for a ruled (chart) or blank (legend) row
+int doing_what = 255; // 255 the chart, 0 the legend
+int increment = 1;    // 1 for chart rows, num_symbols_per_line for legend lines
+int here_x = 0,
+    here_y = 0; // the progress dot, carried from one image to the next
+
+int columns() {
+    return end_printing_i - start_printing_i + 1;
 }
+
+void progress_dot() {
+    outtextxy(here_x, here_y, ".");
+    if (++here_x >= 640) {
+        here_x = 0;
+        ++here_y;
+    }
+}
+
+// The legend follows the bottom ruled row.
+int start_legend() {
+    This_line = Load_symbol_table;
+    increment = num_symbols_per_line;
+    doing_what = 0;
+    j = 0;
+    next_pixel = 0;
+    This_line(this_line, j, next_pixel);
+    a = 0;
+    b = 0;
+    s = 1;
+    return NO_DOT;
+}
+
+// A row is complete: set up the next one and return its first pixel.
+int next_row() {
+    progress_dot();
+    bool chart = doing_what != 0;
+    if (chart && j > end_printing_j) return start_legend();
+    int first = chart ? DOT : NO_DOT;
+    ++next_pixel;
+    if (next_pixel > 8) {
+        if (t == Horizontal_step_size || !chart) {
+            Load_line(columns(), this_line, chart ? 255 : 0);
+            next_pixel = -1;
+            j += increment;
+            t = 1;
+        } else {
+            ++t;
+            next_pixel = 0;
+            This_line(this_line, j, next_pixel);
+        }
+    } else {
+        if (!chart && total_num_symbols < j) first = -1;
+        This_line(this_line, j, next_pixel);
+    }
+    a = 0;
+    b = 0;
+    s = 1;
+    return first;
+}
+
+// The ninth pixel of a cell: the vertical grid line after the last cell of a
+// stitch.
+int cell_end() {
+    a = 0;
+    bool chart = doing_what != 0;
+    if (s == Vertical_step_size) {
+        ++b;
+        s = 1;
+        return chart ? DOT : NO_DOT;
+    }
+    ++s;
+    if (chart) return next_pixel == -1 ? DOT : NO_DOT;
+    this_line[b] = 0; // only the first cell of a legend column shows its glyph
+    return NO_DOT;
+}
+
+int start_image() {
+    num_symbols_per_line = print_legend_per_line();
+    clearviewport();
+    setcolor(15);
+    outtextxy(10, 0, "SAVING FILE");
+    a = 0;
+    b = 0;
+    s = 1;
+    t = 1;
+    j = start_printing_j;
+    next_pixel = -1;
+    doing_what = 255;
+    increment = 1;
+    This_line = Load_print_symbol;
+    Load_line(columns(), this_line, 255);
+    return DOT;
+}
+
+} // namespace
+
+int PrtEntry(int re_init) {
+    if (re_init == 1) return start_image();
+    int key = Get_input();
+    if (key == 27 || key == 339) return -1;
+    if (a == 8) return cell_end();
+    if (b >= columns()) return next_row();
+    int pixel = (this_line[b] & print_symbols[a]) != 0 ? DOT : NO_DOT;
+    ++a;
+    return pixel;
+}
+
 void Load_line(int count, unsigned char* buf, int value) {
     for (int i = 0; i < count; ++i)
         buf[i] = static_cast<unsigned char>(value);
 }
-int Load_print_symbol(unsigned char*, int, int) {
+
+int Load_print_symbol(unsigned char* buf, int j, int k) {
+    Find_row(j);
+    int count = std::min(columns(), LINE_BYTES);
+    for (int w = 0; w < count; ++w)
+        buf[w] = print_glyph(this_row[start_printing_i + w])[k];
     return 0;
 }
-int Load_symbol_table(unsigned char*, int, int) {
+
+int Load_symbol_table(unsigned char* buf, int j, int k) {
+    Load_line(LINE_BYTES, buf, 0);
+    for (int n = 0; n < num_symbols_per_line && LEGEND_COLUMN_STEP * n < LINE_BYTES; ++n) {
+        int entry = j + n;
+        int z = entry < total_num_symbols ? these_symbols[entry] : 0;
+        buf[LEGEND_COLUMN_STEP * n] = print_glyph(z)[k];
+    }
     return 0;
 }
+
 int print_image_width() {
-    return 1;
+    return 1 + 9 * Vertical_step_size * columns();
 }
-int print_image_height() {
-    return 1;
-}
+
 int print_legend_per_line() {
-    return 1;
+    // The file writer's choice, a legend entry for every 54 pixels across, as
+    // long as the entries fit: every fifth column of the print area, at most 128.
+    int wanted = print_image_width() / 54;
+    int fit = std::min((columns() + LEGEND_COLUMN_STEP - 1) / LEGEND_COLUMN_STEP,
+                       LINE_BYTES / LEGEND_COLUMN_STEP);
+    return std::max(1, std::min(wanted, fit));
+}
+
+int print_image_height() {
+    int grid_rows = end_printing_j - start_printing_j + 1;
+    int legend_lines = total_num_symbols / print_legend_per_line() + 1;
+    return grid_rows * (1 + 9 * Horizontal_step_size) + 1 + legend_lines * LEGEND_ROWS;
 }

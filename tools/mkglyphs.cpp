@@ -10,7 +10,6 @@
 // exception is a glyph column of dots in rows 3, 4 and 6 only, which the printer cannot
 // be sent: it gets the dot of row 2 as well, see mend_column_26.)
 #include <cstdio>
-#include <cstdlib>
 
 #include "files/compress.h"
 #include "files/encoder.h"
