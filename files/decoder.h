@@ -55,3 +55,6 @@ int get_next_code();
 // cursor; stores each row (interlaced images in their four passes) and draws a progress
 // dot per row. Always returns 0.
 int Load_Grid(unsigned char* pixels, int linelen, int INTERLACED, int RESET_STUFF);
+// Rows Load_Grid has taken since the first row of its latest decode (0 when a decode
+// has given it none yet).
+int grid_rows_loaded();

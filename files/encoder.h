@@ -35,6 +35,11 @@ using pixel_source = int (*)(int re_init);
 // 0 after a completed save; non-zero when the user cancelled or the file could not be
 // written (message 24, the old file stays as it was).
 int Save_now(int TYPE);
+// Writes the file name of kind TYPE in the current directory, safely: under a temporary
+// name beside it first, then put in its place. 0 when saved, -1 when the pixel source
+// ended early (a print image the user cancelled), 24 when the file could not be written;
+// in both failures the file that had the name before is left as it was.
+int save_chart_file(const char* name, int TYPE);
 // Writes the whole file of kind TYPE (header, chart settings for 11, image data,
 // terminator and trailer) to the sink. 0 when every pixel was written, -1 when the pixel
 // source ended early (the user cancelled a print image); the sink's failed flag tells

@@ -1,9 +1,95 @@
-// The open command.
+// The open command: a picture file or a chart file chosen from the file list is read
+// and becomes the chart.
 #include "files/loadsymb.h"
 
-int Load_symbols(int) {
+#include <cstdio>
+#include <cstring>
+
+#include "edit/infostuf.h"
+#include "files/decoder.h"
+#include "files/version.h"
+#include "grid/findrow.h"
+#include "grid/setuppag.h"
+#include "menus/help.h"
+#include "menus/oneline.h"
+#include "platform/graphics.h"
+#include "shell/initiali.h"
+
+namespace {
+
+constexpr int CHART_FILE = 11;
+
+// Closes the file when the load ends, whichever way.
+struct Open_file {
+    std::FILE* file;
+    ~Open_file() {
+        if (file != nullptr) std::fclose(file);
+    }
+};
+
+} // namespace
+
+int load_chart_file(const char* name, int FUNCTION) {
+    Open_file opened{std::fopen(name, "rb")};
+    REDRAW = 1;
+    if (opened.file == nullptr) {
+        Error_message(24, 0);
+        return 24;
+    }
+    gif_source* src = new gif_source;
+    source_from_file(src, opened.file);
+
+    // Until the first row reaches the grid, the size must keep describing the chart
+    // that is still in it.
+    const int old_width = Image_width;
+    const int old_height = Image_height;
+    int refused = 0;
+    int INTERLACED = 0;
+    bool gauged = false;
+    if (version(&INTERLACED, src) != 0)
+        refused = 25;
+    else if (Image_height > GRID_ROWS)
+        refused = 26;
+    else if (Image_width > GRID_COLS)
+        refused = 27;
+    else if (Image_width == 0 || Image_height == 0)
+        refused = 28; // an image without pixels gives no chart
+    if (refused == 0) {
+        if (FUNCTION == CHART_FILE) cht_decode(src);
+        Calculate_Gauge();
+        gauged = true;
+        clearviewport();
+        if (decoder(src, INTERLACED, 0) != 0) refused = 28;
+    }
+    delete src;
+
+    if (refused != 0 || grid_rows_loaded() == 0) {
+        Image_width = old_width;
+        Image_height = old_height;
+        if (gauged) Calculate_Gauge(); // the finished size of the chart kept
+    }
+    if (refused != 0) {
+        std::fclose(opened.file);
+        opened.file = nullptr;
+        Error_message(refused, 0);
+        return refused;
+    }
+    std::fclose(opened.file);
+    opened.file = nullptr;
+    if (name != file_name) {
+        std::strncpy(file_name, name, sizeof file_name - 1);
+        file_name[sizeof file_name - 1] = '\0';
+    }
+    Set_up_pages(1);
+    DOSYMBOLS = 1;
+    REDRAW = 1;
     return 0;
 }
-int load_chart_file(const char*, int) {
-    return 0;
+
+int Load_symbols(int FUNCTION) {
+    center_x = center_y = cursor_x = cursor_y = 0.0f;
+    mx = my = 0.0f;
+    char chosen[sizeof file_name] = {};
+    if (Show_file_name(FUNCTION, 2, chosen, sizeof chosen) != 0) return -1;
+    return load_chart_file(chosen, FUNCTION);
 }
