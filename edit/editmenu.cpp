@@ -11,6 +11,7 @@
 
 #include "edit/infostuf.h"
 #include "grid/findrow.h"
+#include "grid/setuppag.h"
 #include "grid/viewit.h"
 #include "menus/colors.h"
 #include "menus/domenu.h"
@@ -19,11 +20,6 @@
 #include "platform/graphics.h"
 #include "shell/getinput.h"
 #include "shell/initiali.h"
-#if __has_include("grid/setuppag.h")
-#include "grid/setuppag.h"
-#else
-inline void Set_up_pages(int) {}
-#endif
 
 namespace {
 
