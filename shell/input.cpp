@@ -1,25 +1,763 @@
 // The command dispatcher, the grid cursor, the menu-bar marker moves and the view
 // navigation commands.
+//
+// Positions are in position units: a stitch is Vertical_step_size (V) wide and
+// Horizontal_step_size (H) high. The pan offsets mx and my are in world units (ten
+// position units) and move with the view centre, so that a pan keeps the cursor on the
+// same spot of the screen.
 #include "shell/input.h"
 
-#include "shell/getinput.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
-void Process_input() {
-    Get_input();
+#include "edit/editmenu.h"
+#include "edit/infostuf.h"
+#include "files/encoder.h"
+#include "files/loadsymb.h"
+#include "grid/3dstuff.h"
+#include "grid/findrow.h"
+#include "grid/setuppag.h"
+#include "grid/viewit.h"
+#include "menus/domenu.h"
+#include "menus/help.h"
+#include "mouse/mousestu.h"
+#include "platform/graphics.h"
+#include "print/printit.h"
+#include "shell/getinput.h"
+#include "shell/initiali.h"
+#include "shell/quitpgm.h"
+
+namespace {
+
+// The integer part of a position, toward zero.
+int trunc_pos(float x) {
+    return static_cast<int>(x);
 }
-void Cursor_on_grid(int) {}
-void Cursor_on_menu(int) {}
-void Place_or_erase(int) {}
-void Page_up() {}
-void Page_down() {}
-void Page_left() {}
-void Page_right() {}
-void Go_top() {}
-void Go_bottom() {}
-void Go_far_left() {}
-void Go_far_right() {}
-void Scroll_up() {}
-void Scroll_down() {}
-void Scroll_left() {}
-void Scroll_right() {}
-void Back_to_center() {}
+
+// ---- the four pans: the view centre, the cursor and the pan offset move together ----
+void pan_up(float t) {
+    center_y += t;
+    cursor_y += t;
+    my -= 10.0f * t;
+}
+void pan_down(float t) {
+    center_y -= t;
+    cursor_y -= t;
+    my += 10.0f * t;
+}
+void pan_right(float t) {
+    center_x += t;
+    cursor_x += t;
+    mx += 10.0f * t;
+}
+void pan_left(float t) {
+    center_x -= t;
+    cursor_x -= t;
+    mx -= 10.0f * t;
+}
+
+void redraw() {
+    REDRAW = 1;
+}
+void move_marker() {
+    set_mouse(1);
+}
+
+// Menu and view commands first take the menu-bar marker away.
+void leave_menu_bar() {
+    if (WHERE_CURSOR == 2) Reset_Menu_options();
+}
+
+// 10 position units rounded down to whole stitches of the given size.
+int margin(int step) {
+    return (10 / step) * step;
+}
+
+// ---- the File menu and the function keys that share its commands ----
+void change_directory(int which) {
+    char answer[PROMPT_ANSWER_SIZE] = "";
+    One_line_menu(which, answer, sizeof answer);
+}
+
+void save_and_end() {
+    if (Save_now(11) == 0) quit_pgm();
+}
+
+void file_menu() {
+    switch (Do_menu(1)) {
+    case 1:
+        change_directory(1);
+        break;
+    case 2:
+        change_directory(2);
+        break;
+    case 3:
+        Load_symbols(10);
+        break;
+    case 4:
+        Load_symbols(11);
+        break;
+    case 5:
+        Save_now(11);
+        break;
+    case 6:
+        Save_now(10);
+        break;
+    case 7:
+        if (Do_menu(9) == 1) quit_pgm();
+        set_mouse(2);
+        break;
+    case 8:
+        save_and_end();
+        break;
+    default:
+        break;
+    }
+    set_mouse(4);
+}
+
+void symbols_menu() {
+    const int option = Do_menu(3);
+    if (option == 0) return;
+    current_symbol = static_cast<unsigned char>(option);
+    Set_up_pages(1);
+    set_mouse(4);
+}
+
+void view_command() {
+    if (NUM_OF_SYMBOLS == 0) {
+        Error_message(6, 0);
+        WHERE_CURSOR = 1;
+        return;
+    }
+    View_grid(10);
+    REDRAW = 1;
+    Set_up_pages(0);
+    set_mouse(4);
+    WHERE_CURSOR = 1;
+}
+
+// ---- the Print menu ----
+// The density choice indexes three-entry tables; anything else means no printer is
+// described.
+bool printer_described() {
+    return This_Density >= 0 && This_Density <= 2;
+}
+
+void printer_settings() {
+    if (!printer_described()) {
+        Error_message(40, 0);
+        return;
+    }
+    switch (Do_menu(19)) {
+    case 1:
+        if (Print_densities[This_Density] == 120)
+            This_Density = This_Density == 1 ? 2 : 1;
+        else
+            Error_message(37, 0);
+        break;
+    case 2:
+        if (Print_speeds[This_Density] == 1)
+            This_Density = This_Density == 0 ? 1 : 0;
+        else
+            Error_message(38, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void print_item(int option) {
+    switch (option) {
+    case 1:
+    case 3:
+        if (NUM_OF_SYMBOLS == 0) {
+            Error_message(4, 0);
+            WHERE_CURSOR = 1;
+            break;
+        }
+        PRINT_TOP = TOP;
+        PRINT_BOTTOM = BOTTOM;
+        PRINT_LEFT = LEFT;
+        PRINT_RIGHT = RIGHT;
+        Print_it(option);
+        break;
+    case 2:
+    case 4:
+        if (NUM_OF_SYMBOLS == 0) {
+            Error_message(4, 0);
+            WHERE_CURSOR = 1;
+            break;
+        }
+        REDRAW = 1;
+        if (View_grid(20) != -1) Print_it(option);
+        break;
+    case 5:
+        if (!printer_described())
+            Error_message(40, 0);
+        else
+            Printer_information();
+        break;
+    case 6:
+        printer_settings();
+        break;
+    default:
+        break;
+    }
+}
+
+void print_menu() {
+    const int option = Do_menu(17);
+    if (option == 0) return;
+    print_item(option);
+    if (REDRAW) Set_up_pages(0);
+    set_mouse(4);
+    WHERE_CURSOR = 1;
+}
+
+void zero_view() {
+    cursor_x = center_x = mx = 0.0f;
+    cursor_y = center_y = my = 0.0f;
+}
+
+void information_command() {
+    Information_menu();
+    if (!REDRAW) return;
+    zero_view();
+    Set_up_pages(0);
+    WHERE_CURSOR = 1;
+}
+
+void help_menu() {
+    const int option = Do_menu(8);
+    if (option != 0) Help_stuff(option);
+}
+
+// ---- F7, F11, F12 ----
+void scale_window() {
+    if (NUM_OF_SYMBOLS == 0) {
+        Error_message(5, 0);
+        WHERE_CURSOR = 1;
+        return;
+    }
+    WHERE_CURSOR = 3;
+    const int return_code = View_grid(30);
+    REDRAW = 1;
+    WHERE_CURSOR = 1;
+    Set_up_pages(0);
+    if (return_code != -1) zero_view();
+    set_mouse(5);
+}
+
+void clear_chart() {
+    const int V = Vertical_step_size, H = Horizontal_step_size;
+    NUM_OF_SYMBOLS = 0;
+    clear_whole_grid(0);
+    TOP = 240 * H;
+    BOTTOM = -239 * H;
+    RIGHT = 319 * V;
+    LEFT = -320 * V;
+    start_i = start_j = 0;
+    end_i = 639;
+    end_j = 479;
+    CENTER_X = CENTER_Y = 0;
+    Image_height = 480;
+    Image_width = 640;
+    zero_view();
+    REDRAW = 1;
+    DOSYMBOLS = 0;
+    file_name[0] = '\0';
+    Calculate_Gauge();
+    Set_up_pages(1);
+}
+
+void black_and_white() {
+    if (MONOCHROME) return;
+    BLACK_AND_WHITE = BLACK_AND_WHITE ? 0 : 1;
+    if (DOSYMBOLS) REDRAW = 1;
+}
+
+bool is_erasing(int key_input) {
+    return key_input == 339 || (key_input >= 600 && key_input <= 603);
+}
+
+// The drag codes move the cursor one stitch after placing, inside the visible area and
+// never panning.
+void drag_step(int key_input) {
+    const int V = Vertical_step_size, H = Horizontal_step_size;
+    switch (key_input) {
+    case 500:
+    case 600:
+        if (cursor_x < RIGHT && cursor_x != max_x_position) cursor_x += V;
+        break;
+    case 501:
+    case 601:
+        if (cursor_x > LEFT && cursor_x != min_x_position) cursor_x -= V;
+        break;
+    case 502:
+    case 602:
+        if (cursor_y < TOP && cursor_y != max_y_position) cursor_y += H;
+        break;
+    case 503:
+    case 603:
+        if (cursor_y > BOTTOM && cursor_y != min_y_position) cursor_y -= H;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+// ---- placing and erasing ----
+void Place_or_erase(int key_input) {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    const bool erasing = is_erasing(key_input);
+    const int hold_symbol = erasing ? 0 : current_symbol;
+    set_mouse(2);
+    float text_x = 0.0f, text_y = 0.0f;
+    calc_3d(10.0 * cursor_x + 3.0, 10.0 * cursor_y - 2.0, &text_x, &text_y);
+    const int tx = static_cast<int>(text_x), ty = static_cast<int>(text_y);
+    DOSYMBOLS = 1;
+    const int i = trunc_pos(cursor_x) / Vertical_step_size + 320;
+    const int j = 240 - trunc_pos(cursor_y) / Horizontal_step_size;
+    int delete_sym = 0;
+    // The cursor never leaves the picture, which lies inside the grid; a stitch outside
+    // it is never written.
+    if (i >= 0 && i < GRID_COLS && j >= 0 && j < GRID_ROWS) {
+        Find_row(j);
+        const unsigned char old = this_row[i];
+        if (old != 0) {
+            setcolor(0);
+            outtextxy(tx, ty, symbol_table[old].symbol);
+            delete_sym = 1;
+        }
+        this_row[i] = static_cast<unsigned char>(hold_symbol);
+        setcolor(BLACK_AND_WHITE ? 15 : symbol_table[hold_symbol].symbol_color);
+        outtextxy(tx, ty, symbol_table[hold_symbol].symbol);
+        if (!erasing && delete_sym == 0) ++NUM_OF_SYMBOLS;
+        if (erasing) NUM_OF_SYMBOLS -= delete_sym;
+    }
+    set_mouse(2);
+    drag_step(key_input);
+    set_mouse(1);
+}
+
+// ---- page up, down, left, right: 10 stitches ----
+void Page_up() {
+    const int H = Horizontal_step_size;
+    if (cursor_y >= TOP) return;
+    const float t = cursor_y + 10 * H < TOP ? 10 * H : trunc_pos(TOP - cursor_y);
+    if (std::abs(trunc_pos(my - 10 * H)) >= std::abs(10 * TOP)) {
+        cursor_y += t;
+        move_marker();
+    } else if (cursor_y + 10 * H > max_y_position) {
+        pan_up(t);
+        redraw();
+    } else {
+        cursor_y += t;
+        move_marker();
+    }
+}
+
+void Page_down() {
+    const int H = Horizontal_step_size;
+    if (cursor_y <= BOTTOM) return;
+    const float t = cursor_y - 10 * H >= BOTTOM ? 10 * H : std::abs(trunc_pos(BOTTOM - cursor_y));
+    if (std::abs(trunc_pos(my + 10 * H)) >= std::abs(10 * BOTTOM)) {
+        cursor_y -= t;
+        move_marker();
+    } else if (cursor_y - 10 * H < min_y_position) {
+        pan_down(t);
+        redraw();
+    } else {
+        cursor_y -= t;
+        move_marker();
+    }
+}
+
+void Page_left() {
+    const int V = Vertical_step_size;
+    if (cursor_x <= LEFT) return;
+    const float t = cursor_x - 10 * V >= LEFT ? 10 * V : std::abs(trunc_pos(LEFT - cursor_x));
+    if (std::abs(trunc_pos(mx - 10 * V)) >= std::abs(10 * LEFT)) {
+        cursor_x -= t;
+        move_marker();
+    } else if (cursor_x - 10 * V < min_x_position) {
+        pan_left(t);
+        redraw();
+    } else {
+        cursor_x -= t;
+        move_marker();
+    }
+}
+
+void Page_right() {
+    const int V = Vertical_step_size;
+    if (cursor_x >= RIGHT) return;
+    const float t = cursor_x + 10 * V <= RIGHT ? 10 * V : trunc_pos(RIGHT - cursor_x);
+    if (std::abs(trunc_pos(mx + 10 * V)) >= std::abs(10 * RIGHT)) {
+        cursor_x += t;
+        move_marker();
+    } else if (cursor_x + 10 * V > max_x_position) {
+        pan_right(t);
+        redraw();
+    } else {
+        cursor_x += t;
+        move_marker();
+    }
+}
+
+// ---- jumps to the picture's edges: the centre comes to lie one margin short ----
+void Go_top() {
+    if (cursor_y >= TOP) return;
+    pan_up(static_cast<float>(std::abs(TOP - trunc_pos(center_y)) - margin(Horizontal_step_size)));
+    cursor_y = std::min(cursor_y, static_cast<float>(TOP));
+    redraw();
+}
+
+void Go_bottom() {
+    if (cursor_y <= BOTTOM) return;
+    pan_down(
+        static_cast<float>(std::abs(BOTTOM - trunc_pos(center_y)) - margin(Horizontal_step_size)));
+    cursor_y = std::max(cursor_y, static_cast<float>(BOTTOM));
+    redraw();
+}
+
+void Go_far_right() {
+    if (cursor_x >= RIGHT) return;
+    pan_right(
+        static_cast<float>(std::abs(RIGHT - trunc_pos(center_x)) - margin(Vertical_step_size)));
+    cursor_x = std::min(cursor_x, static_cast<float>(RIGHT));
+    redraw();
+}
+
+void Go_far_left() {
+    if (cursor_x <= LEFT) return;
+    pan_left(static_cast<float>(std::abs(LEFT - trunc_pos(center_x)) - margin(Vertical_step_size)));
+    cursor_x = std::max(cursor_x, static_cast<float>(LEFT));
+    center_x = std::max(center_x, static_cast<float>(LEFT));
+    redraw();
+}
+
+// ---- the lower bar's scroll arrows: 30 stitches ----
+void Scroll_up() {
+    const int H = Horizontal_step_size;
+    if (!(cursor_y < TOP && TOP > max_y_position)) return;
+    pan_up(center_y + 30 * H < TOP ? 30 * H : trunc_pos(TOP - center_y));
+    cursor_y = std::min(cursor_y, static_cast<float>(TOP));
+    redraw();
+}
+
+void Scroll_down() {
+    const int H = Horizontal_step_size;
+    if (cursor_y <= BOTTOM) return;
+    pan_down(center_y - 30 * H >= BOTTOM ? 30 * H : std::abs(trunc_pos(BOTTOM - center_y)));
+    cursor_y = std::max(cursor_y, static_cast<float>(BOTTOM));
+    redraw();
+}
+
+void Scroll_right() {
+    const int V = Vertical_step_size;
+    if (cursor_x >= RIGHT) return;
+    pan_right(center_x + 30 * V <= RIGHT ? 30 * V : trunc_pos(RIGHT - center_x));
+    cursor_x = std::min(cursor_x, static_cast<float>(RIGHT));
+    redraw();
+}
+
+void Scroll_left() {
+    const int V = Vertical_step_size;
+    if (cursor_x <= LEFT) return;
+    pan_left(center_x - 30 * V >= LEFT ? 30 * V : std::abs(trunc_pos(LEFT - center_x)));
+    cursor_x = std::max(cursor_x, static_cast<float>(LEFT));
+    redraw();
+}
+
+// ---- back to the picture's centre; the cursor keeps its place in the view ----
+void Back_to_center() {
+    const int cx = trunc_pos(center_x), cy = trunc_pos(center_y);
+    const float dx = static_cast<float>(std::abs(CENTER_X - cx));
+    const float dy = static_cast<float>(std::abs(CENTER_Y - cy));
+    if (CENTER_X > cx)
+        pan_right(dx);
+    else
+        pan_left(dx);
+    if (CENTER_Y > cy)
+        pan_up(dy);
+    else
+        pan_down(dy);
+    redraw();
+    move_marker();
+}
+
+// ---- the grid cursor, one stitch at a time ----
+void Cursor_on_grid(int key_input) {
+    const int V = Vertical_step_size, H = Horizontal_step_size;
+    switch (key_input) {
+    case 328:
+    case 'U':
+    case 'u':
+        if (cursor_y < TOP) {
+            if (cursor_y == max_y_position) {
+                pan_up(H);
+                redraw();
+            } else {
+                cursor_y += H;
+                move_marker();
+            }
+        }
+        break;
+    case 336:
+    case 'D':
+    case 'd':
+        if (cursor_y > BOTTOM) {
+            if (cursor_y == min_y_position) {
+                pan_down(H);
+                redraw();
+            } else {
+                cursor_y -= H;
+                move_marker();
+            }
+        }
+        break;
+    case 333:
+    case 'R':
+    case 'r':
+        if (cursor_x < RIGHT) {
+            if (cursor_x == max_x_position) {
+                pan_right(V);
+                redraw();
+            } else {
+                cursor_x += V;
+                move_marker();
+            }
+        }
+        break;
+    case 331:
+    case 'L':
+    case 'l':
+        if (cursor_x > LEFT) {
+            if (cursor_x == min_x_position) {
+                pan_left(V);
+                redraw();
+            } else {
+                cursor_x -= V;
+                move_marker();
+            }
+        }
+        break;
+    case 327:
+    case 'H':
+    case 'h':
+        cursor_x = static_cast<float>(std::max(min_x_position, LEFT));
+        move_marker();
+        break;
+    case 335:
+    case 'E':
+    case 'e':
+        cursor_x = static_cast<float>(std::min(max_x_position, RIGHT));
+        move_marker();
+        break;
+    case 306:
+        Menu_y = BOTTOM_ROW;
+        Menu_x = 0;
+        Set_Menu_options();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the menu-bar marker ----
+void Cursor_on_menu(int key_input) {
+    const bool upper = Menu_y == 0;
+    const int last = upper ? 6 : 8;
+    switch (key_input) {
+    case 27:
+    case 306:
+        Reset_Menu_options();
+        return;
+    case 328:
+    case 'U':
+    case 'u':
+        if (upper) return;
+        Menu_x = std::min(Menu_x, 6);
+        Menu_y = 0;
+        break;
+    case 336:
+    case 'D':
+    case 'd':
+        if (!upper) return;
+        Menu_y = BOTTOM_ROW;
+        break;
+    case 333:
+    case 'R':
+    case 'r':
+        Menu_x = Menu_x + 1 > last ? 0 : Menu_x + 1;
+        break;
+    case 331:
+    case 'L':
+    case 'l':
+        Menu_x = Menu_x - 1 < 0 ? last : Menu_x - 1;
+        break;
+    case 327:
+    case 'H':
+    case 'h':
+        Menu_x = 0;
+        break;
+    case 335:
+    case 'E':
+    case 'e':
+        Menu_x = last;
+        break;
+    default:
+        break;
+    }
+    Set_Menu_options();
+}
+
+// ---- the dispatcher ----
+void Process_input() {
+    REDRAW = 0;
+    const int key_input = Get_input();
+    switch (key_input) {
+    // the upper bar's menus
+    case 289:
+        leave_menu_bar();
+        file_menu();
+        return;
+    case 274:
+    case 412:
+        leave_menu_bar();
+        Edit_menu();
+        return;
+    case 287:
+        leave_menu_bar();
+        symbols_menu();
+        return;
+    case 303:
+        leave_menu_bar();
+        view_command();
+        return;
+    case 281:
+        leave_menu_bar();
+        print_menu();
+        return;
+    case 279:
+        leave_menu_bar();
+        information_command();
+        return;
+    case 291:
+        leave_menu_bar();
+        help_menu();
+        return;
+    // function keys
+    case 315:
+        Load_symbols(10);
+        return;
+    case 316:
+        Load_symbols(11);
+        return;
+    case 317:
+        Save_now(11);
+        return;
+    case 318:
+        Save_now(10);
+        return;
+    case 319:
+        change_directory(1);
+        return;
+    case 320:
+        change_directory(2);
+        return;
+    case 321:
+        scale_window();
+        return;
+    case 323:
+        save_and_end();
+        return;
+    case 324:
+        quit_pgm();
+    case 389:
+        clear_chart();
+        return;
+    case 390:
+        black_and_white();
+        return;
+    // placing and erasing
+    case 13:
+    case 339:
+    case 500:
+    case 501:
+    case 502:
+    case 503:
+    case 600:
+    case 601:
+    case 602:
+    case 603:
+        Place_or_erase(key_input);
+        return;
+    // view navigation
+    case 329:
+        leave_menu_bar();
+        Page_up();
+        return;
+    case 337:
+        leave_menu_bar();
+        Page_down();
+        return;
+    case 12:
+        leave_menu_bar();
+        Page_left();
+        return;
+    case 18:
+        leave_menu_bar();
+        Page_right();
+        return;
+    case 388:
+        leave_menu_bar();
+        Go_top();
+        return;
+    case 374:
+        leave_menu_bar();
+        Go_bottom();
+        return;
+    case 375:
+        leave_menu_bar();
+        Go_far_left();
+        return;
+    case 373:
+        leave_menu_bar();
+        Go_far_right();
+        return;
+    case 404:
+        leave_menu_bar();
+        Scroll_up();
+        return;
+    case 405:
+        leave_menu_bar();
+        Scroll_down();
+        return;
+    case 406:
+        leave_menu_bar();
+        Scroll_left();
+        return;
+    case 407:
+        leave_menu_bar();
+        Scroll_right();
+        return;
+    case 67:
+    case 99:
+        leave_menu_bar();
+        Back_to_center();
+        return;
+    default:
+        break;
+    }
+    // Everything else goes to what the keys act on now.
+    if (WHERE_CURSOR == 1)
+        Cursor_on_grid(key_input);
+    else if (WHERE_CURSOR == 2)
+        Cursor_on_menu(key_input);
+}
