@@ -89,42 +89,39 @@ void Clear_this_col(int k) {
     }
 }
 
+namespace {
+
+// Clears the lines from position k on, stepping by step (its sign is the direction),
+// while they lie on this side of edge; each one cleared is taken off the chart's size.
+// A start beyond the chart's far edge is taken from that edge: only the chart's own
+// lines are counted.
+void clear_lines_to_edge(int k, int far_edge, int edge, int step, void (*clear)(int), int* size) {
+    k = step > 0 ? std::max(k, far_edge) : std::min(k, far_edge);
+    for (int n = 0; step > 0 ? k <= edge : k >= edge; k += step) {
+        clear(k);
+        --*size;
+        progress_dot(n++, 10);
+    }
+}
+
+} // namespace
+
 void Delete_this_section(int which_one, int index) {
     show_working();
     const int H = Horizontal_step_size;
     const int V = Vertical_step_size;
-    // Only the chart's own lines are counted off its size: a start beyond the chart's
-    // far edge is taken from that edge.
-    int k = index;
-    int n = 0;
     switch (which_one) {
-    case 1:
-        for (k = std::max(k, BOTTOM); k <= TOP; k += H) {
-            Clear_this_row(k);
-            --Image_height;
-            progress_dot(n++, 10);
-        }
+    case 1: // rows from index up to the top
+        clear_lines_to_edge(index, BOTTOM, TOP, H, Clear_this_row, &Image_height);
         break;
-    case 2:
-        for (k = std::min(k, TOP); k >= BOTTOM; k -= H) {
-            Clear_this_row(k);
-            --Image_height;
-            progress_dot(n++, 10);
-        }
+    case 2: // rows from index down to the bottom
+        clear_lines_to_edge(index, TOP, BOTTOM, -H, Clear_this_row, &Image_height);
         break;
-    case 3:
-        for (k = std::max(k, LEFT); k <= RIGHT; k += V) {
-            Clear_this_col(k);
-            --Image_width;
-            progress_dot(n++, 10);
-        }
+    case 3: // columns from index to the right edge
+        clear_lines_to_edge(index, LEFT, RIGHT, V, Clear_this_col, &Image_width);
         break;
-    case 4:
-        for (k = std::min(k, RIGHT); k >= LEFT; k -= V) {
-            Clear_this_col(k);
-            --Image_width;
-            progress_dot(n++, 10);
-        }
+    case 4: // columns from index to the left edge
+        clear_lines_to_edge(index, RIGHT, LEFT, -V, Clear_this_col, &Image_width);
         break;
     default:
         break;
@@ -271,6 +268,24 @@ void Pause_and_wait() {
 
 // ---- the menu ----
 
+void New_empty_chart() {
+    NUM_OF_SYMBOLS = 0;
+    clear_whole_grid(0);
+    TOP = 240 * Horizontal_step_size;
+    BOTTOM = -239 * Horizontal_step_size;
+    RIGHT = 319 * Vertical_step_size;
+    LEFT = -320 * Vertical_step_size;
+    update_grid_numbers();
+    Image_width = GRID_COLS;
+    Image_height = GRID_ROWS;
+    CENTER_X = CENTER_Y = 0;
+    REDRAW = 1;
+    DOSYMBOLS = 0;
+    file_name[0] = '\0';
+    Calculate_Gauge();
+    Set_up_pages(1);
+}
+
 namespace {
 
 // The operations at the cursor act on the stitch it marks. A cursor outside the chart
@@ -289,25 +304,6 @@ void cursor_onto_chart() {
 void place_cursor() {
     if (USING_MOUSE) Pause_and_wait();
     cursor_onto_chart();
-}
-
-// 1: an empty chart over the whole grid, without a file name.
-void new_empty_chart() {
-    NUM_OF_SYMBOLS = 0;
-    clear_whole_grid(0);
-    TOP = 240 * Horizontal_step_size;
-    BOTTOM = -239 * Horizontal_step_size;
-    RIGHT = 319 * Vertical_step_size;
-    LEFT = -320 * Vertical_step_size;
-    update_grid_numbers();
-    Image_width = GRID_COLS;
-    Image_height = GRID_ROWS;
-    CENTER_X = CENTER_Y = 0;
-    REDRAW = 1;
-    DOSYMBOLS = 0;
-    file_name[0] = '\0';
-    Calculate_Gauge();
-    Set_up_pages(1);
 }
 
 // 2, 3, 4: erase a symbol, replace one by another, fill the empty stitches.
@@ -539,7 +535,7 @@ void Edit_menu() {
     REDRAW = 0;
     switch (Do_menu(2)) {
     case 1:
-        new_empty_chart();
+        New_empty_chart();
         break;
     case 2:
         erase_symbol();

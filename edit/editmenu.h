@@ -6,6 +6,10 @@
 // ---- the menu ----
 // Shows the edit menu and runs the chosen operation.
 void Edit_menu();
+// An empty chart over the whole grid, without a file name (the menu's first choice):
+// the grid cleared, the extent and size of the whole grid, symbols off, the gauge
+// recomputed and the status line redrawn. The view is left where it is.
+void New_empty_chart();
 
 // ---- steps of the operations (positions as in the grid store; all ints) ----
 // Clears every row (1 above, 2 below) or column (3 right, 4 left) from position index

@@ -340,45 +340,47 @@ INSTANTIATE_TEST_SUITE_P(
                                          Delete_case{4, {100, 199, 350, 399}, false, 300, 349}),
                        ::testing::Values(std::pair{1, 1}, std::pair{5, 6})));
 
-// ---- 8: insert at the cursor ----
+// ---- 8, 9: insert and remove at the cursor ----
 
-struct Insert_case {
+struct Line_case {
     const char* name;
-    int what; // 1 row, 2 column
+    int choice; // 8 insert, 9 remove
+    int what;   // 1 row, 2 column
     int cursor_col, cursor_row;
     Extent after;
-    // For each grid line of the new extent on the moved side: the old line it now holds.
-    int moved_first, moved_last, shift; // lines moved_first..moved_last hold old line + shift
+    // Inside the chart's span across them, lines moved_first..moved_last of the grid now
+    // hold the old line at (line + shift); the grid line `cleared` is empty over its whole
+    // length; everything else is as it was.
+    int moved_first, moved_last, shift;
+    int cleared;
+    int cursor_col_after, cursor_row_after;
 };
 
-class Insert : public Edit, public ::testing::WithParamInterface<Insert_case> {};
+class Lines : public Edit, public ::testing::WithParamInterface<Line_case> {};
 
-TEST_P(Insert, OpensAnEmptyLineAtTheCursor) {
-    const Insert_case& c = GetParam();
+TEST_P(Lines, MoveByOneAroundTheCursor) {
+    const Line_case& c = GetParam();
     build_chart(chart);
-    // Outside the chart's rows (for a column insert) or columns (for a row insert),
-    // nothing moves.
+    // Outside the chart's rows (for columns) or columns (for rows) nothing moves.
     put(390, 50, 61);
     put(50, 120, 62);
     const auto before = grid_copy();
     const long count = NUM_OF_SYMBOLS;
     put_cursor(c.cursor_col, c.cursor_row);
-    run({8, c.what});
+    run({c.choice, c.what});
     expect_extent(c.after);
     EXPECT_EQ(NUM_OF_SYMBOLS, count);
-    EXPECT_EQ(cursor_col(), c.cursor_col);
-    EXPECT_EQ(cursor_row(), c.cursor_row);
+    EXPECT_EQ(cursor_col(), c.cursor_col_after);
+    EXPECT_EQ(cursor_row(), c.cursor_row_after);
+    const bool column = c.what == 2;
     for (int j = 0; j < GRID_ROWS; ++j)
         for (int i = 0; i < GRID_COLS; ++i) {
-            const bool column = c.what == 2;
             const int line = column ? i : j;
-            const int across = column ? j : i; // position along the line
-            const bool in_chart_across =
-                column ? (across >= chart.first_row && across <= chart.last_row)
-                       : (across >= chart.first_col && across <= chart.last_col);
+            const bool in_chart_across = column ? (j >= chart.first_row && j <= chart.last_row)
+                                                : (i >= chart.first_col && i <= chart.last_col);
             unsigned char want = was(before, i, j);
-            if (line == (column ? c.cursor_col : c.cursor_row))
-                want = 0; // the whole grid line at the cursor is cleared
+            if (line == c.cleared)
+                want = 0;
             else if (in_chart_across && line >= c.moved_first && line <= c.moved_last)
                 want = column ? was(before, i + c.shift, j) : was(before, i, j + c.shift);
             ASSERT_EQ(at(i, j), want) << i << "," << j;
@@ -386,15 +388,89 @@ TEST_P(Insert, OpensAnEmptyLineAtTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, Insert,
+    Places, Lines,
     ::testing::Values(
-        // Right of the centre: columns from the cursor's to the last move one step right.
-        Insert_case{"column_right", 2, 380, 150, {100, 199, 300, 400}, 381, 400, -1},
+        // Insert right of the centre: the columns from the cursor's to the last move one
+        // step right, the chart grows at the right, the cursor's column is emptied.
+        Line_case{"insert_column_right",
+                  8,
+                  2,
+                  380,
+                  150,
+                  {100, 199, 300, 400},
+                  381,
+                  400,
+                  -1,
+                  380,
+                  380,
+                  150},
         // Left of the centre (the centre column too): the columns before it move left.
-        Insert_case{"column_left", 2, 320, 150, {100, 199, 299, 399}, 299, 319, +1},
-        Insert_case{"column_at_centre", 2, 350, 150, {100, 199, 299, 399}, 299, 349, +1},
-        Insert_case{"row_above", 1, 340, 120, {99, 199, 300, 399}, 99, 119, +1},
-        Insert_case{"row_below", 1, 340, 180, {100, 200, 300, 399}, 181, 200, -1}),
+        Line_case{"insert_column_left",
+                  8,
+                  2,
+                  320,
+                  150,
+                  {100, 199, 299, 399},
+                  299,
+                  319,
+                  +1,
+                  320,
+                  320,
+                  150},
+        Line_case{"insert_column_at_centre",
+                  8,
+                  2,
+                  350,
+                  150,
+                  {100, 199, 299, 399},
+                  299,
+                  349,
+                  +1,
+                  350,
+                  350,
+                  150},
+        Line_case{
+            "insert_row_above", 8, 1, 340, 120, {99, 199, 300, 399}, 99, 119, +1, 120, 340, 120},
+        Line_case{
+            "insert_row_below", 8, 1, 340, 180, {100, 200, 300, 399}, 181, 200, -1, 180, 340, 180},
+        Line_case{"remove_column_right",
+                  9,
+                  2,
+                  380,
+                  150,
+                  {100, 199, 300, 398},
+                  380,
+                  398,
+                  +1,
+                  399,
+                  380,
+                  150},
+        // The last column with the cursor on it: cleared, the cursor on the new last one.
+        Line_case{
+            "remove_last_column", 9, 2, 399, 150, {100, 199, 300, 398}, 0, -1, 0, 399, 398, 150},
+        Line_case{"remove_column_left",
+                  9,
+                  2,
+                  320,
+                  150,
+                  {100, 199, 301, 399},
+                  301,
+                  320,
+                  -1,
+                  300,
+                  320,
+                  150},
+        // The first column with the cursor on it: the cursor goes one past the new edge.
+        Line_case{
+            "remove_first_column", 9, 2, 300, 150, {100, 199, 301, 399}, 0, -1, 0, 300, 302, 150},
+        Line_case{
+            "remove_row_above", 9, 1, 340, 120, {101, 199, 300, 399}, 101, 120, -1, 100, 340, 120},
+        Line_case{
+            "remove_row_below", 9, 1, 340, 180, {100, 198, 300, 399}, 180, 198, +1, 199, 340, 180},
+        // The last row with the cursor on it (lower half): the cursor goes one above the
+        // new edge, as at the first column.
+        Line_case{
+            "remove_last_row", 9, 1, 340, 199, {100, 198, 300, 399}, 0, -1, 0, 199, 340, 197}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Edit, InsertRefusesAFullChartAndStopsAtTheGridEdge) {
@@ -419,66 +495,6 @@ TEST_F(Edit, InsertRefusesAFullChartAndStopsAtTheGridEdge) {
         EXPECT_EQ(grid_copy(), before);
     }
 }
-
-// ---- 9: remove at the cursor ----
-
-struct Remove_case {
-    const char* name;
-    int what;
-    int cursor_col, cursor_row;
-    Extent after;
-    int moved_first, moved_last, shift;
-    int cleared; // the grid line cleared whole
-    int cursor_col_after, cursor_row_after;
-};
-
-class Remove : public Edit, public ::testing::WithParamInterface<Remove_case> {};
-
-TEST_P(Remove, ClosesTheLineAtTheCursor) {
-    const Remove_case& c = GetParam();
-    build_chart(chart);
-    put(390, 50, 61);
-    put(50, 120, 62);
-    const auto before = grid_copy();
-    const long count = NUM_OF_SYMBOLS;
-    put_cursor(c.cursor_col, c.cursor_row);
-    run({9, c.what});
-    expect_extent(c.after);
-    EXPECT_EQ(NUM_OF_SYMBOLS, count);
-    EXPECT_EQ(cursor_col(), c.cursor_col_after);
-    EXPECT_EQ(cursor_row(), c.cursor_row_after);
-    for (int j = 0; j < GRID_ROWS; ++j)
-        for (int i = 0; i < GRID_COLS; ++i) {
-            const bool column = c.what == 2;
-            const int line = column ? i : j;
-            const int across = column ? j : i;
-            const bool in_chart_across =
-                column ? (across >= chart.first_row && across <= chart.last_row)
-                       : (across >= chart.first_col && across <= chart.last_col);
-            unsigned char want = was(before, i, j);
-            if (line == c.cleared)
-                want = 0;
-            else if (in_chart_across && line >= c.moved_first && line <= c.moved_last)
-                want = column ? was(before, i + c.shift, j) : was(before, i, j + c.shift);
-            ASSERT_EQ(at(i, j), want) << i << "," << j;
-        }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Places, Remove,
-    ::testing::Values(
-        Remove_case{"column_right", 2, 380, 150, {100, 199, 300, 398}, 380, 398, +1, 399, 380, 150},
-        // The last column with the cursor on it: cleared, the cursor on the new last one.
-        Remove_case{"last_column", 2, 399, 150, {100, 199, 300, 398}, 0, -1, 0, 399, 398, 150},
-        Remove_case{"column_left", 2, 320, 150, {100, 199, 301, 399}, 301, 320, -1, 300, 320, 150},
-        // The first column with the cursor on it: the cursor goes one past the new edge.
-        Remove_case{"first_column", 2, 300, 150, {100, 199, 301, 399}, 0, -1, 0, 300, 302, 150},
-        Remove_case{"row_above", 1, 340, 120, {101, 199, 300, 399}, 101, 120, -1, 100, 340, 120},
-        Remove_case{"row_below", 1, 340, 180, {100, 198, 300, 399}, 180, 198, +1, 199, 340, 180},
-        // The last row with the cursor on it (lower half): the cursor goes one above the
-        // new edge, as at the first column.
-        Remove_case{"last_row", 1, 340, 199, {100, 198, 300, 399}, 0, -1, 0, 199, 340, 197}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Edit, RemoveKeepsTheLastRowAndColumnOfTheChart) {
     const Extent line = {150, 150, 350, 350};
