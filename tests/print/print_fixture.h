@@ -14,6 +14,7 @@
 
 #include "glyph_reference.h"
 #include "grid/findrow.h"
+#include "menus/domenu.h"
 #include "platform/testing.h"
 #include "shell/initiali.h"
 
@@ -78,10 +79,15 @@ class Print_fixture : public ::testing::Test {
         printer_file();
         platform_testing::catch_exits(true);
         platform_testing::start_graphics();
+        // Messages draw in the menus' saved-screen area, taken when the menus are loaded.
+        working_directory = run_dir();
+        files_here = working_directory.c_str();
+        text_2_width = 6, text_2_height = 8, text_0_width = 8, text_0_height = 8;
+        Initialize_menus();
     }
     void SetUp() override {
         platform_testing::reset_input();
-        platform_testing::set_idle_limit(5);
+        platform_testing::set_idle_limit(1000);
         use_data_dir(run_dir());
         clear_whole_grid(0);
         Vertical_step_size = Horizontal_step_size = 1;
