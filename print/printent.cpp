@@ -58,9 +58,7 @@ int start_legend() {
     j = 0;
     next_pixel = 0;
     This_line(this_line, j, next_pixel);
-    a = 0;
-    b = 0;
-    s = 1;
+    at_row_start();
     return NO_DOT;
 }
 
@@ -86,9 +84,7 @@ int next_row() {
         if (!chart && total_num_symbols < j) first = -1;
         This_line(this_line, j, next_pixel);
     }
-    a = 0;
-    b = 0;
-    s = 1;
+    at_row_start();
     return first;
 }
 
@@ -113,9 +109,7 @@ int start_image() {
     clearviewport();
     setcolor(15);
     outtextxy(10, 0, "SAVING FILE");
-    a = 0;
-    b = 0;
-    s = 1;
+    at_row_start();
     t = 1;
     j = start_printing_j;
     next_pixel = -1;
