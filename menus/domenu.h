@@ -60,8 +60,8 @@ void Initialize_menus();
 void Load_menu(int which_menu, MENU* menu_list, menu_item_block& prompt_char);
 // Fills menu_list (room for SYMBOL_MENU_ROWS + 1 records) with the symbol menu.
 void Load_symbol_menu(MENU* menu_list);
-// value with two decimals, truncated: 2.3f gives "2.29". Values from 0 up to 1000; a
-// larger value shows its last three whole digits, a negative one shows as 0.00.
+// value with two decimals, truncated: 2.3f gives "2.29". The buffer holds values from 0
+// up to 999.99; a larger value shows as 999.99, a negative one as 0.00.
 void Convert_float(char buffer[7], float value);
 
 // Shows menu which_menu and returns the chosen row, 0 when cancelled. Menus 6 and 12
