@@ -27,19 +27,25 @@ using row_loader = int (*)(unsigned char*, int, int);
 
 unsigned char this_line[LINE_BYTES];
 row_loader This_line = Load_print_symbol;
-int j = 0;            // grid row, or the first legend entry of the legend line
-int a = 0;            // dot within a glyph byte
-int b = 0;            // stitch column
-int s = 1;            // repetition across a stitch, 1..V
-int t = 1;            // repetition down a stitch, 1..H
-int next_pixel = -1;  // glyph row 0..8, or -1 for a ruled (chart) or blank (legend) row
-int doing_what = 255; // 255 the chart, 0 the legend
-int increment = 1;    // 1 for chart rows, num_symbols_per_line for legend lines
-int here_x = 0,
-    here_y = 0; // the progress dot, carried from one image to the next
+int j = 0;                  // grid row, or the first legend entry of the legend line
+int a = 0;                  // dot within a glyph byte
+int b = 0;                  // stitch column
+int s = 1;                  // repetition across a stitch, 1..V
+int t = 1;                  // repetition down a stitch, 1..H
+int next_pixel = -1;        // glyph row 0..8, or -1 for a ruled (chart) or blank (legend) row
+int doing_what = 255;       // 255 the chart, 0 the legend
+int increment = 1;          // 1 for chart rows, num_symbols_per_line for legend lines
+int here_x = 0, here_y = 0; // the progress dot, carried from one image to the next
 
 int columns() {
     return end_printing_i - start_printing_i + 1;
+}
+
+// The next pixel is the first cell of the first stitch column of a row.
+void at_row_start() {
+    a = 0;
+    b = 0;
+    s = 1;
 }
 
 void progress_dot() {
