@@ -1,0 +1,412 @@
+// The LZW decoder and the grid loader: hand-made streams, the placement of pictures in
+// the grid, interlaced passes, broken data, and files written by giflib and ImageMagick
+// compared with giflib's own decoding.
+#include "files/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gif_fixtures.h"
+#include "shell/initiali.h"
+#include "support/test_support.h"
+
+using namespace gif_fixtures;
+
+namespace {
+
+class Decoder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        start();
+        clear_whole_grid(0);
+    }
+};
+
+// A 2 x 2 picture of colour 1, code size 2: clear (4), 1, 6 (the code being defined:
+// "1 1"), 1 at 3 bits, then the end code (5) at 4 bits: 0x538C.
+const Bytes two_by_two = {'G',  'I',  'F',  '8', '7', 'a', // signature
+                          2,    0,    2,    0,             // screen 2 x 2
+                          0x81, 0,    0, // global table of 4 entries, background, aspect
+                          0,    0,    0,    255, 0,   0,
+                          0,    255,  0,    0,   0,   255, // black, red, green, blue
+                          ',',  0,    0,    0,   0,        // image separator, left, top
+                          2,    0,    2,    0,   0,        // 2 x 2, not interlaced, no local table
+                          2,                               // code size
+                          2,    0x8C, 0x53,                // one sub-block: the five codes
+                          0,    ';'};
+
+// Rows the consumer was given.
+struct Row {
+    Bytes pixels;
+    int reset;
+};
+std::vector<Row> rows_seen;
+int keep_rows(unsigned char* p, int n, int, int reset) {
+    rows_seen.push_back({Bytes(p, p + n), reset});
+    return 0;
+}
+
+// Runs the decoder on image data (code size byte on) for a w-wide image.
+int decode_data(const Bytes& data, int w) {
+    rows_seen.clear();
+    Image_width = w;
+    gif_source src;
+    source_from_memory(&src, data.data(), data.size());
+    return decode_image(&src, 0, keep_rows);
+}
+
+// Packs codes of the given widths least significant bit first into one sub-block.
+Bytes pack_codes(int code_size, const std::vector<std::pair<int, int>>& codes) {
+    Bytes data;
+    uint64_t acc = 0;
+    int bits = 0;
+    Bytes packed;
+    for (auto [code, width] : codes) {
+        acc |= static_cast<uint64_t>(code) << bits;
+        bits += width;
+        while (bits >= 8) {
+            packed.push_back(static_cast<uint8_t>(acc & 0xFF));
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+    if (bits > 0) packed.push_back(static_cast<uint8_t>(acc));
+    data.push_back(static_cast<uint8_t>(code_size));
+    for (size_t k = 0; k < packed.size(); k += 255) {
+        size_t n = std::min<size_t>(255, packed.size() - k);
+        data.push_back(static_cast<uint8_t>(n));
+        data.insert(data.end(), packed.begin() + static_cast<long>(k),
+                    packed.begin() + static_cast<long>(k + n));
+    }
+    data.push_back(0);
+    return data;
+}
+
+TEST_F(Decoder, HandMadeStreamWithTheCodeBeingDefined) {
+    Load_result r = load_bytes(two_by_two);
+    ASSERT_EQ(r.header, 0);
+    EXPECT_EQ(r.decode, 0);
+    EXPECT_EQ(grid_picture(), Bytes({1, 1, 1, 1}));
+    EXPECT_EQ(NUM_OF_SYMBOLS, 4);
+}
+
+TEST_F(Decoder, PlacementInTheGrid) {
+    struct Case {
+        int w, h, start_i, end_i, start_j, end_j;
+    };
+    for (Case c : {Case{640, 480, 0, 639, 0, 479}, Case{3, 3, 318, 320, 239, 241},
+                   Case{2, 2, 319, 320, 239, 240}, Case{1, 1, 319, 319, 240, 240},
+                   Case{639, 479, 0, 638, 1, 479}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Bytes pixels = noisy_pixels(c.w, c.h, 16, 7);
+        put_picture(c.w, c.h, pixels);
+        EXPECT_EQ(start_i, c.start_i);
+        EXPECT_EQ(end_i, c.end_i);
+        EXPECT_EQ(start_j, c.start_j);
+        EXPECT_EQ(end_j, c.end_j);
+        EXPECT_EQ(grid_picture(), pixels);
+        EXPECT_EQ(LEFT, start_i - 320);
+        EXPECT_EQ(RIGHT, end_i - 320);
+        EXPECT_EQ(TOP, 240 - start_j);
+        EXPECT_EQ(BOTTOM, 240 - end_j);
+    }
+}
+
+TEST_F(Decoder, CentreAndCursorWithStepSizes) {
+    // 4 x 3 with V = 3, H = 2: LEFT -2, RIGHT 1, TOP 1, BOTTOM -1 before scaling;
+    // cursor at the unscaled centre (0, 0); centre from the scaled extent.
+    Vertical_step_size = 3;
+    Horizontal_step_size = 2;
+    put_picture(4, 3, Bytes(12, 1));
+    EXPECT_EQ(LEFT, -6);
+    EXPECT_EQ(RIGHT, 3);
+    EXPECT_EQ(TOP, 2);
+    EXPECT_EQ(BOTTOM, -2);
+    EXPECT_EQ(cursor_x, 0.0f);
+    EXPECT_EQ(cursor_y, 0.0f);
+    // CENTER_X = 3 - 9/2 = -1, not a multiple of 3: + 1 -> 0. CENTER_Y = 2 - 2 = 0.
+    EXPECT_EQ(CENTER_X, 0);
+    EXPECT_EQ(CENTER_Y, 0);
+    EXPECT_EQ(center_x, 0.0f);
+    // 5 x 5 with V = 2, H = 4: RIGHT 1*2, LEFT -3*2; CENTER_X 2 - 4 = -2 (a multiple).
+    Vertical_step_size = 2;
+    Horizontal_step_size = 4;
+    put_picture(5, 5, Bytes(25, 1));
+    EXPECT_EQ(CENTER_X, -2);
+    EXPECT_EQ(CENTER_Y, 0);
+    // The cursor keeps the unscaled centre: RIGHT 1 - (1 - -3)/2 = -1.
+    EXPECT_EQ(cursor_x, -1.0f);
+}
+
+TEST_F(Decoder, InterlacedRowsGoToTheirPasses) {
+    // Rows arrive in the stream order of the four passes; row r of the stream holds
+    // the value 10 + r.
+    for (int h : {1, 2, 3, 4, 5, 8, 9, 17}) {
+        SCOPED_TRACE(h);
+        std::vector<int> order;
+        const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < h; y += step[pass])
+                order.push_back(y);
+        Image_width = 1;
+        Image_height = h;
+        for (size_t r = 0; r < order.size(); ++r) {
+            unsigned char v = static_cast<unsigned char>(10 + r);
+            Load_Grid(&v, 1, 1, r == 0);
+        }
+        Bytes got = grid_picture();
+        ASSERT_EQ(got.size(), static_cast<size_t>(h));
+        for (size_t r = 0; r < order.size(); ++r)
+            EXPECT_EQ(got[order[r]], 10 + r);
+    }
+}
+
+TEST_F(Decoder, NineRowsInterlacedInThePassOrder) {
+    // Rows 0 and 8, then 4, then 2 and 6, then 1, 3, 5, 7 (from the top of the picture).
+    Image_width = 1;
+    Image_height = 9;
+    const int expected_row[9] = {0, 8, 4, 2, 6, 1, 3, 5, 7};
+    for (int r = 0; r < 9; ++r) {
+        unsigned char v = static_cast<unsigned char>(r + 1);
+        Load_Grid(&v, 1, 1, r == 0);
+    }
+    for (int r = 0; r < 9; ++r) {
+        Find_row(start_j + expected_row[r]);
+        EXPECT_EQ(this_row[start_i], r + 1);
+    }
+    // A tenth row after the fourth pass is dropped.
+    unsigned char extra = 99;
+    Load_Grid(&extra, 1, 1, 0);
+    EXPECT_EQ(NUM_OF_SYMBOLS, 9);
+}
+
+TEST_F(Decoder, SurplusRowsAreDroppedAndTheShortLastRowIsHandedOn) {
+    // Seven pixels of colour 1 for a 3-wide image (rows of 3, 3 and 1), every code a
+    // root; the width grows to 4 bits once the table reaches code 8.
+    const std::vector<std::pair<int, int>> codes = {{4, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4},
+                                                    {1, 4}, {1, 4}, {1, 4}, {5, 4}};
+    EXPECT_EQ(decode_data(pack_codes(2, codes), 3), 0);
+    ASSERT_EQ(rows_seen.size(), 3u);
+    EXPECT_EQ(rows_seen[0].pixels, Bytes({1, 1, 1}));
+    EXPECT_EQ(rows_seen[0].reset, 1);
+    EXPECT_EQ(rows_seen[1].reset, 0);
+    EXPECT_EQ(rows_seen[2].pixels, Bytes({1}));
+
+    // Through the grid loader: a 3 x 1 picture given 7 pixels keeps the first row only.
+    Image_height = 1;
+    Image_width = 3;
+    gif_source src;
+    Bytes data = pack_codes(2, codes);
+    source_from_memory(&src, data.data(), data.size());
+    EXPECT_EQ(decoder(&src, 0, 0), 0);
+    EXPECT_EQ(grid_picture(), Bytes({1, 1, 1}));
+    EXPECT_EQ(NUM_OF_SYMBOLS, 3);
+}
+
+TEST_F(Decoder, ResultsForMissingOrBadCodeSizes) {
+    EXPECT_EQ(decode_data({}, 4), -1);
+    EXPECT_EQ(decode_data({1, 0}, 4), -20);
+    EXPECT_EQ(decode_data({10, 0}, 4), -20);
+    EXPECT_EQ(decode_data({255, 0}, 4), -20);
+    EXPECT_TRUE(rows_seen.empty());
+}
+
+TEST_F(Decoder, DataThatEndsEarlyKeepsTheGridAsItWas) {
+    // The previous chart: a 2 x 2 picture.
+    ASSERT_EQ(load_bytes(two_by_two).decode, 0);
+    const int old_start_j = start_j, old_TOP = TOP;
+    struct Case {
+        const char* what;
+        Bytes data;
+    };
+    for (const Case& c :
+         {Case{"only the end code", pack_codes(2, {{5, 3}})},
+          Case{"clear then end", pack_codes(2, {{4, 3}, {5, 3}})},
+          Case{"clears then end", pack_codes(2, {{4, 3}, {4, 3}, {5, 3}})},
+          Case{"ends after a clear", Bytes{2, 1, 4}}, Case{"no sub-block", Bytes{2}},
+          Case{"an empty sub-block", Bytes{2, 0, 2, 0x8C, 0x53, 0}}}) {
+        SCOPED_TRACE(c.what);
+        Image_width = 5;
+        Image_height = 5;
+        gif_source src;
+        source_from_memory(&src, c.data.data(), c.data.size());
+        EXPECT_EQ(decoder(&src, 0, 0), 0);
+        EXPECT_EQ(grid_rows_loaded(), 0);
+        EXPECT_EQ(start_j, old_start_j);
+        EXPECT_EQ(TOP, old_TOP);
+        Image_width = Image_height = 2;
+        EXPECT_EQ(grid_picture(), Bytes({1, 1, 1, 1}));
+    }
+}
+
+TEST_F(Decoder, DataCutOffInsideARowKeepsTheRowsBefore) {
+    Bytes pixels = noisy_pixels(20, 10, 16, 3);
+    Bytes file = giflib_encode({20, 10, 16, false, false, false, pixels, {}});
+    // Cut the file at every length inside its image data: never more rows than there
+    // were whole rows' worth of data, and the rows given are right.
+    for (size_t cut = 13 + 48 + 11; cut < file.size(); ++cut) {
+        Bytes part(file.begin(), file.begin() + static_cast<long>(cut));
+        clear_whole_grid(0);
+        Load_result r = load_bytes(part);
+        ASSERT_EQ(r.decode, 0);
+        int rows = grid_rows_loaded();
+        if (rows == 0) continue;
+        Bytes got = grid_picture();
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(got[y * 20 + x], pixels[y * 20 + x]) << "cut " << cut;
+        for (int y = rows; y < 10; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(got[y * 20 + x], 0);
+    }
+}
+
+TEST_F(Decoder, MalformedCodesStayInsideTheTables) {
+    struct Case {
+        const char* what;
+        Bytes data;
+        Bytes expected;
+    };
+    const std::vector<Case> cases = {
+        // A code beyond the table is decoded as the one being defined: old (1) + 1.
+        {"code beyond the table", pack_codes(2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}), {1, 1, 1}},
+        // After a clear a code beyond the table is taken as 0.
+        {"beyond the table after a clear", pack_codes(2, {{4, 3}, {7, 3}, {5, 3}}), {0}},
+        // No clear code first: the first code is an ordinary one.
+        {"no clear code first", pack_codes(2, {{2, 3}, {3, 3}, {7, 4}, {5, 4}}), {2, 3, 2, 3}},
+        // Code size 9 with 12-bit codes: roots above 255 keep their low byte.
+        {"code size 9", pack_codes(9, {{512, 10}, {300, 10}, {514, 10}, {513, 10}}), {44, 44, 44}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(decode_data(c.data, 100), 0);
+        ASSERT_EQ(rows_seen.size(), 1u);
+        EXPECT_EQ(rows_seen[0].pixels, c.expected);
+    }
+}
+
+TEST_F(Decoder, CodesAtTwelveBitsWithAFullTableKeepDecoding) {
+    // 4094 entries fill the table; then codes stay 12 bits wide and make no entries.
+    std::vector<std::pair<int, int>> codes = {{4, 3}};
+    int slot = 6, width = 3;
+    Bytes expected;
+    for (int k = 0; k < 4200; ++k) {
+        codes.push_back({k % 4, width});
+        expected.push_back(static_cast<uint8_t>(k % 4));
+        if (k > 0 && slot < 4096) ++slot;
+        if (slot >= (1 << width) && width < 12) ++width;
+    }
+    codes.push_back({5, width});
+    EXPECT_EQ(decode_data(pack_codes(2, codes), 10000), 0);
+    ASSERT_EQ(rows_seen.size(), 1u);
+    EXPECT_EQ(rows_seen[0].pixels, expected);
+}
+
+// ---- files from giflib ----
+
+struct Giflib_case {
+    int w, h, colors;
+    bool gif89, interlaced, local_table;
+};
+
+TEST_F(Decoder, FilesWrittenByGiflibLoadAsGiflibReadsThem) {
+    std::vector<Giflib_case> cases;
+    for (int colors : {2, 4, 8, 16, 32, 64, 128, 256})
+        cases.push_back({37, 23, colors, colors % 32 == 0, colors == 8 || colors == 128,
+                         colors == 4 || colors == 64});
+    for (Giflib_case c :
+         {Giflib_case{1, 1, 2, false, false, false}, Giflib_case{1, 1, 256, true, true, true},
+          Giflib_case{640, 480, 256, false, false, false},
+          Giflib_case{640, 480, 16, true, true, false}, Giflib_case{640, 1, 16, false, false, true},
+          Giflib_case{1, 480, 16, false, true, false}, Giflib_case{5, 3, 16, false, true, false},
+          Giflib_case{7, 4, 16, false, true, false}})
+        cases.push_back(c);
+    for (const Giflib_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " colours " +
+                     std::to_string(c.colors) + (c.interlaced ? " interlaced" : "") +
+                     (c.local_table ? " local table" : "") + (c.gif89 ? " 89a" : " 87a"));
+        Bytes pixels = noisy_pixels(c.w, c.h, c.colors, 11u * c.w + c.h);
+        if (c.w == 640 && c.colors == 16) pixels = flat_pixels(c.w, c.h, 16);
+        Bytes file =
+            giflib_encode({c.w, c.h, c.colors, c.gif89, c.interlaced, c.local_table, pixels, {}});
+        Decoded ref = giflib_decode(file);
+        ASSERT_TRUE(ref.ok);
+        ASSERT_EQ(ref.pixels, pixels);
+        Load_result r = load_bytes(file);
+        ASSERT_EQ(r.header, 0);
+        EXPECT_EQ(VERSION, c.gif89 ? 9 : 7);
+        EXPECT_EQ(r.INTERLACED, c.interlaced ? 1 : 0);
+        EXPECT_EQ(r.decode, 0);
+        EXPECT_EQ(Image_width, c.w);
+        EXPECT_EQ(Image_height, c.h);
+        EXPECT_EQ(grid_picture(), ref.pixels);
+    }
+}
+
+// ---- files from ImageMagick ----
+
+std::string convert_program() {
+    if (std::filesystem::exists("/usr/bin/convert")) return "/usr/bin/convert";
+    return "convert";
+}
+
+TEST_F(Decoder, FilesWrittenByImageMagickLoadAsGiflibReadsThem) {
+    std::string dir = test_support::make_temp_dir("files_magick");
+    struct Case {
+        const char* name;
+        std::string args;
+    };
+    const std::vector<Case> cases = {
+        {"plasma16", "-size 97x61 plasma:fractal -colors 16 +dither"},
+        {"plasma4", "-size 33x17 plasma:fractal -colors 4 +dither"},
+        {"gradient8", "-size 120x90 gradient:red-blue -colors 8"},
+        {"noise256", "-size 640x480 xc: +noise Random -colors 256"},
+        {"interlaced", "-size 200x150 plasma:fractal -colors 32 -interlace GIF"},
+        {"one", "-size 1x1 xc:red"},
+        {"bw", "-size 64x64 pattern:checkerboard -colors 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir + "/" + c.name + ".gif";
+        std::string cmd = convert_program() + " " + c.args + " " + path + " 2>/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        Bytes file = read_bytes(path);
+        ASSERT_GT(file.size(), 13u);
+        Decoded ref = giflib_decode(file);
+        ASSERT_TRUE(ref.ok);
+        bool has_extension = strip_extensions(file).size() != file.size();
+        if (has_extension) {
+            // As written (with its extension block before the image) it is refused.
+            EXPECT_EQ(load_bytes(file).header, -1);
+            file = strip_extensions(file);
+        }
+        Load_result r = load_bytes(file);
+        ASSERT_EQ(r.header, 0);
+        EXPECT_EQ(r.decode, 0);
+        EXPECT_EQ(r.INTERLACED, ref.interlaced ? 1 : 0);
+        EXPECT_EQ(grid_picture(), ref.pixels);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// ---- the regression inputs: broken files found by fuzzing ----
+
+TEST_F(Decoder, RegressionInputsLoadWithoutHarm) {
+    std::filesystem::path dir =
+        std::filesystem::path(GIFCHT_SOURCE_DIR) / "tests/files/regressions";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no regression inputs";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        Bytes file = read_bytes(entry.path().string());
+        load_bytes(file, 10);
+        load_bytes(file, 11);
+        EXPECT_GE(start_j, 0);
+        EXPECT_LE(end_j, 479);
+    }
+}
+
+} // namespace
