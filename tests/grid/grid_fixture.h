@@ -1,0 +1,91 @@
+// A graphics screen set up as start-up leaves it for the grid view (EGA 640 x 350, two
+// pages, the grid-area viewport, the projection reset), with the default gauge and the
+// whole grid as the picture. Shared by the grid view tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "grid/3dstuff.h"
+#include "grid/findrow.h"
+#include "mouse/mousestu.h"
+#include "platform/graphics.h"
+#include "platform/testing.h"
+#include "shell/initiali.h"
+
+namespace grid_test {
+
+class Grid_screen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform_testing::start_graphics("vga");
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        text_0_height = static_cast<unsigned char>(textheight("A"));
+        text_0_width = static_cast<unsigned char>(textwidth("A"));
+        settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+        text_2_height = static_cast<unsigned char>(textheight("A"));
+        text_2_width = static_cast<unsigned char>(textwidth("A"));
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        max_x_screen = getmaxx();
+        max_y_screen = getmaxy();
+        X_MAX = max_x_screen + 1;
+        Y_MAX = max_y_screen - text_0_height - 2;
+        MONOCHROME = 0;
+        MAX_ACTIVE_PAGE = 1;
+        active_page = 0;
+        DOSYMBOLS = 0;
+        BLACK_AND_WHITE = 0;
+        cursor_here.clear(); // no cursor marker in the pictures
+        USING_MOUSE = 0;
+        for (int page = 0; page <= 1; ++page) {
+            setactivepage(page);
+            cleardevice();
+        }
+        setactivepage(0);
+        set_gauge(1, 1);
+        Dash_line_across = Dash_line_up_down = 10;
+        clear_whole_grid(0);
+        initialize_3d_stuff();
+        centre_view(0.0f, 1.0f);
+        grid_area_viewport();
+    }
+
+    // The viewport the screen frame leaves for the grid view.
+    void grid_area_viewport() {
+        setviewport(0, 2 * text_2_height + 1, max_x_screen, max_y_screen - text_0_height, 1);
+    }
+    int grid_area_height() const { return max_y_screen - text_0_height - 2 * text_2_height; }
+
+    // Step sizes V and H with the whole grid as the picture.
+    void set_gauge(int V, int H) {
+        Vertical_step_size = V;
+        Horizontal_step_size = H;
+        start_i = start_j = 0;
+        end_i = 639;
+        end_j = 479;
+        LEFT = -320 * V;
+        RIGHT = 319 * V;
+        TOP = 240 * H;
+        BOTTOM = -239 * H;
+    }
+    // The view centre and the pan that goes with it.
+    void centre_view(float x, float y) {
+        center_x = x;
+        center_y = y;
+        mx = 10.0f * x;
+        my = -10.0f * y;
+    }
+    // Screen column (in the grid area) of the vertical grid line at position p.
+    int line_x(int p) const {
+        float sx, sy;
+        calc_3d(10.0 * p, 0.0, &sx, &sy);
+        return static_cast<int>(sx);
+    }
+    // Screen row (in the grid area) of the horizontal grid line at position q.
+    int line_y(int q) const {
+        float sx, sy;
+        calc_3d(0.0, 10.0 * q, &sx, &sy);
+        return static_cast<int>(sy);
+    }
+};
+
+} // namespace grid_test
