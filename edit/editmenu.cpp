@@ -519,9 +519,12 @@ void colour_of_symbol() {
     if (DOSYMBOLS) REDRAW = 1;
 }
 
+// The palette chooser works on the spare page and leaves it cleared, menu bars and all:
+// every page is set up again and the chart drawn anew.
 void palette_entries() {
     Colors(2);
-    Set_up_pages(1);
+    Set_up_pages(0);
+    REDRAW = 1;
 }
 
 void black_and_white() {

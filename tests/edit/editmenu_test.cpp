@@ -603,9 +603,12 @@ TEST_F(Edit, ColourChoices) {
         EXPECT_EQ(spy::page_setups, std::vector<int>{1});
         EXPECT_EQ(REDRAW, dosymbols);
 
+        // The palette chooser clears the spare page: all pages are set up again.
         spy::reset();
         run({11});
         EXPECT_EQ(spy::colour_dialogs, std::vector<int>{2});
+        EXPECT_EQ(spy::page_setups, std::vector<int>{0});
+        EXPECT_EQ(REDRAW, 1);
 
         spy::reset();
         BLACK_AND_WHITE = 0;
