@@ -9,6 +9,7 @@
 #include "grid/drawgrid.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
+#include "menus/domenu.h"
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
@@ -98,6 +99,7 @@ inline void start(bool with_mouse = false, int V = 1, int H = 1, const char* ada
     cleardevice();
     setactivepage(0);
     setvisualpage(0);
+    Initialize_menus();
 
     mouse_status(0, 1, 1);
     if (!with_mouse) USING_MOUSE = 0;
