@@ -8,13 +8,63 @@ extern int visible_top, visible_bottom;
 extern int start_drawing_i, end_drawing_i, start_drawing_j, end_drawing_j;
 extern unsigned int scu, scd, sru, srd; // scale factors: columns up/down, rows up/down
 
+// ---- the canvas ----
+constexpr int CANVAS_LAST_ROW = 699;         // the last row of the two pages
+constexpr int VIDEO_LAST_ROW = 818;          // the last row that video memory holds
+constexpr unsigned int SCROLL_STEP = 800;    // ten rows of 80 bytes
+constexpr unsigned int SCROLL_LIMIT = 30500; // Page Down scrolls while below this
+constexpr int XOR_COLOR = 0x80;              // colour bit that plots by exclusive-or
+
+// ---- the keys of the picture view, as Get_input returns them ----
+namespace view_keys {
+constexpr int ENTER = 13, ESC = 27, DEL = 339;
+constexpr int LEFT = 331, RIGHT = 333, UP = 328, DOWN = 336, PAGE_UP = 329, PAGE_DOWN = 337;
+constexpr int CTRL_HOME = 375, CTRL_END = 373, CTRL_PAGE_UP = 388, CTRL_PAGE_DOWN = 374;
+constexpr int CTRL_L = 12, CTRL_R = 18;
+inline bool cancels(int key) {
+    return key == ESC || key == DEL;
+}
+inline bool goes_left(int key) {
+    return key == CTRL_L || key == LEFT || key == CTRL_HOME;
+}
+inline bool goes_right(int key) {
+    return key == CTRL_R || key == RIGHT || key == CTRL_END;
+}
+inline bool goes_up(int key) {
+    return key == UP || key == PAGE_UP || key == CTRL_PAGE_UP;
+}
+inline bool goes_down(int key) {
+    return key == DOWN || key == PAGE_DOWN || key == CTRL_PAGE_DOWN;
+}
+} // namespace view_keys
+
+// ---- the drawing window ----
+struct Drawing_window {
+    int start_i, end_i, start_j, end_j;
+    bool operator==(const Drawing_window&) const = default;
+};
+Drawing_window current_window();
+void set_window(const Drawing_window& window);
+// visible_top and visible_bottom back to the canvas rows on view at display start 0.
+void reset_visible_rows();
+
 // ---- operations ----
 // Runs the picture view in mode 10 (find and go), 20 (print area), 30 (scale window) or
 // 40 (resize, with what 101 width or 102 height and the new size). Returns 2 when left
 // normally and -1 when the user interrupted a drawing of the canvas.
 int View_grid(int for_what, int what = 0, int new_size = 0);
+// Clears the canvas, draws the option line of mode and the drawing window with the
+// resize pattern what_to_do (16/32 add/drop rows, 64/128 add/drop columns) of the
+// divisors now and now_2. 0 when done, -1 when Esc or Delete stopped it.
 int Show_new_size(int what_to_do, int now, int now_2, int mode);
+// Moves the drawing window (0/1 right from column start_here, 2 left up to it, 3 down
+// from row start_here, 4 up to it, 5 first placement). 1 when the window is already at
+// that end of the picture; 0 or the redraw's result otherwise.
 int Calculate_new_drawing(int which_way, int start_here, int for_what);
+// Lets the user scroll the canvas and the drawing window until Enter, Esc or Delete,
+// then goes back to the window it started from. 0, or -1 when a redraw was stopped.
 int Scroll_image(int do_what, int when, int when_2, int for_what);
+// Shows the canvas from display start scroll_amount on.
 void Scroll_memory();
+// One canvas pixel on page 0 (bit 7 of color: exclusive-or).
 void Plot_point(int x, int y, int color);
