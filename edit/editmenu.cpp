@@ -38,13 +38,13 @@ bool is_grid_col(int i) {
     return i >= 0 && i < GRID_COLS;
 }
 
-// The chart's rows and columns as grid numbers, from its edges, kept inside the grid.
+// The chart's rows and columns, kept inside the grid.
 struct Chart_lines {
     int first_row, last_row, first_col, last_col;
 };
 Chart_lines chart_lines() {
-    return {std::max(row_of(TOP), 0), std::min(row_of(BOTTOM), GRID_ROWS - 1),
-            std::max(col_of(LEFT), 0), std::min(col_of(RIGHT), GRID_COLS - 1)};
+    return {std::max(start_j, 0), std::min(end_j, GRID_ROWS - 1), std::max(start_i, 0),
+            std::min(end_i, GRID_COLS - 1)};
 }
 
 // The grid numbers that follow the edges, after an edge moved.
@@ -345,7 +345,7 @@ void view_window() {
         return;
     }
     WHERE_CURSOR = 3;
-    View_grid(30, 0, 0);
+    View_grid(30);
     REDRAW = 1;
     Set_up_pages(0);
     WHERE_CURSOR = 1;

@@ -9,3 +9,13 @@ foreach(t edit_editmenu_test edit_infostuf_test)
     endforeach()
   endif()
 endforeach()
+
+# The script test runs the program itself on a sample picture and reads the saved file
+# back with giflib.
+if(TARGET edit_script_test)
+  target_link_libraries(edit_script_test PRIVATE gif)
+  add_dependencies(edit_script_test gifcht ready_dir)
+  if(TARGET sample_pictures)
+    add_dependencies(edit_script_test sample_pictures)
+  endif()
+endif()
