@@ -2,13 +2,22 @@
 // two configuration files.
 #include "shell/initiali.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "edit/infostuf.h"
+#include "grid/3dstuff.h"
+#include "grid/drawgrid.h"
+#include "grid/findrow.h"
+#include "grid/setuppag.h"
+#include "menus/domenu.h"
 #include "menus/help.h"
+#include "mouse/mousestu.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
+#include "shell/getinput.h"
 #include "shell/quitpgm.h"
 
 // ---- gauge and grid-line marking ----
@@ -212,11 +221,243 @@ void Start_up_error(int num, int graphics_num) {
     quit_pgm();
 }
 
+// ---- the settings file, the printer description and the first values ----
+
+namespace {
+
+// The gauge and grid-line defaults as gifcht.cfg gives them.
+struct Gauge_defaults {
+    float stitches = 10.0f, rows = 10.0f;
+    int across = 10, up_down = 10;
+};
+
+// A gauge value that gives a stitch shape and a finished size.
+bool usable_gauge(float value) {
+    return value > 0.0f && std::isfinite(value);
+}
+
+// gifcht.cfg, "%f,%f,%d,%d". Without the file the built-in defaults hold and nothing is
+// said. A field that cannot be read stays 0; a gauge that is 0, negative or unreadable
+// would make the step sizes and the finished size meaningless, so it falls back to the
+// built-in default with a note on the console (read before graphics start, so that the
+// note can be seen).
+Gauge_defaults Read_gauge_defaults() {
+    Gauge_defaults d;
+    std::FILE* file = std::fopen(data_file_path("gifcht.cfg").c_str(), "r");
+    if (file == nullptr) return d;
+    d = Gauge_defaults{0.0f, 0.0f, 0, 0};
+    std::fscanf(file, "%f,%f,%d,%d", &d.stitches, &d.rows, &d.across, &d.up_down);
+    std::fclose(file);
+    const Gauge_defaults built_in;
+    if (!usable_gauge(d.stitches)) {
+        console_printf("gifcht.cfg: stitches per inch unusable, %.1f taken instead\n",
+                       built_in.stitches);
+        d.stitches = built_in.stitches;
+    }
+    if (!usable_gauge(d.rows)) {
+        console_printf("gifcht.cfg: rows per inch unusable, %.1f taken instead\n", built_in.rows);
+        d.rows = built_in.rows;
+    }
+    return d;
+}
+
+// Step 5: the directory of the program's own data files. A root directory is kept
+// without its separator so that a joined path has a single one.
+void Find_working_directory() {
+    working_directory = platform_home_directory();
+    if (working_directory == "/") working_directory.clear();
+    files_here = working_directory.c_str();
+}
+
+// Steps 8 to 10: the whole grid as the picture, the step sizes from the gauge, the
+// extent and the print area in those units, the centre and the finished size. The
+// extent is first set for square stitches and then rescaled by the gauge calculation, so
+// that start-up and a later change of gauge give the same stitch shape.
+void Set_up_picture_extent() {
+    Image_height = 480;
+    Image_width = 640;
+    start_i = start_j = 0;
+    end_i = 639;
+    end_j = 479;
+    Vertical_step_size = Horizontal_step_size = 1;
+    TOP = 240;
+    BOTTOM = -239;
+    LEFT = -320;
+    RIGHT = 319;
+    Calculate_Gauge();
+    PRINT_TOP = TOP;
+    PRINT_BOTTOM = BOTTOM;
+    PRINT_LEFT = LEFT;
+    PRINT_RIGHT = RIGHT;
+    center_x = static_cast<float>(CENTER_X);
+    center_y = static_cast<float>(CENTER_Y);
+}
+
+// Step 12: entry 0 and entries 254, 255 empty; entries 1..253 take the characters 0x21
+// to 0xFE and then 0x01 to 0x1F, never the blank, 0x00 or 0xFF, with the colours 1 to
+// 14 in turn (all 1 on a monochrome adapter). One progress mark per entry.
+void Set_default_symbols() {
+    for (symbol_colors& entry : symbol_table)
+        entry = {0, ""};
+    int c = 0x21;
+    int k = 1;
+    for (int i = 1; i < 254; ++i) {
+        symbol_table[i].symbol_color = k;
+        symbol_table[i].symbol[0] = static_cast<char>(c);
+        symbol_table[i].symbol[1] = '\0';
+        if (!MONOCHROME && ++k > 14) k = 1;
+        if (++c == 0xFF) c = 0x01;
+        if (c == 0x20) break;
+        std::fputc('^', stdout);
+    }
+    std::fflush(stdout);
+}
+
+// Reads one quoted text of the printer description's first line as the scan format
+// "%c%[^\"]%c" does: an opening character, at least one character that is not a double
+// quote, and the closing quote. The text is cut to what the field holds. False, with the
+// file left where the scan would stop, when the text is empty or the file ends.
+bool Read_quoted(std::FILE* file, unsigned char* field, std::size_t size) {
+    if (std::fgetc(file) == EOF) return false;
+    int c = std::fgetc(file);
+    if (c == EOF) return false;
+    if (c == '"') {
+        std::ungetc(c, file);
+        return false;
+    }
+    std::size_t n = 0;
+    for (; c != EOF && c != '"'; c = std::fgetc(file))
+        if (n + 1 < size) field[n++] = static_cast<unsigned char>(c);
+    field[n] = '\0';
+    return c != EOF;
+}
+
+// The literal character of a scan format: consumed when it is next, else left.
+bool Read_literal(std::FILE* file, char expected) {
+    const int c = std::fgetc(file);
+    if (c == expected) return true;
+    if (c != EOF) std::ungetc(c, file);
+    return false;
+}
+
+// Line 1 of gifchtpt.cfg: five quoted texts and eight numbers, separated by commas.
+void Read_printer_line_1(std::FILE* file) {
+    struct Text {
+        unsigned char* field;
+        std::size_t size;
+    } const texts[] = {{printer_manufacturer, sizeof printer_manufacturer},
+                       {printer_model, sizeof printer_model},
+                       {printer_type, sizeof printer_type},
+                       {direction, sizeof direction},
+                       {colors, sizeof colors}};
+    for (const Text& t : texts)
+        if (!Read_quoted(file, t.field, t.size) || !Read_literal(file, ',')) return;
+    std::fscanf(file, "%d,%d,%d,%f,%f,%d,%d,%d\n", &Code_set, &pins, &num_colors, &page_width,
+                &page_height, &pins_per_inch, &Bit_flags, &tests);
+}
+
+// Step 19: the printer description. Without the file This_Density is -9, meaning no
+// printer is described; fields that cannot be read keep 0. The scan stops for good at
+// the first field that does not fit its format, as one stream of scans does.
+void Read_printer_description() {
+    std::memset(printer_manufacturer, 0, sizeof printer_manufacturer);
+    std::memset(printer_model, 0, sizeof printer_model);
+    std::memset(printer_type, 0, sizeof printer_type);
+    std::memset(direction, 0, sizeof direction);
+    std::memset(colors, 0, sizeof colors);
+    Code_set = pins = num_colors = pins_per_inch = Bit_flags = tests = 0;
+    page_width = page_height = 0.0f;
+    for (int k = 0; k < 3; ++k)
+        commands[k] = Print_speeds[k] = Print_densities[k] = 0;
+    std::FILE* file = std::fopen(data_file_path("gifchtpt.cfg").c_str(), "r");
+    if (file == nullptr) {
+        This_Density = -9;
+        return;
+    }
+    This_Density = 0;
+    Read_printer_line_1(file);
+    std::fscanf(file, "%d,%d,%d\n", &commands[0], &commands[1], &commands[2]);
+    std::fscanf(file, "%d,%d,%d\n", &Print_speeds[0], &Print_speeds[1], &Print_speeds[2]);
+    std::fscanf(file, "%d,%d,%d\n", &Print_densities[0], &Print_densities[1], &Print_densities[2]);
+    std::fscanf(file, "%d", &This_Density);
+    std::fclose(file);
+}
+
+// Step 14: white background and black lines (entries 0 and 15 exchanged), two greys,
+// left and top text, a cleared page 0 on view.
+void Set_up_screen() {
+    if (!MONOCHROME) {
+        setpalette(0, 63);
+        setpalette(15, 0);
+        setpalette(7, 38);
+        setpalette(8, 11);
+    }
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    setcolor(15);
+    cleardevice();
+    setactivepage(0);
+    setvisualpage(0);
+}
+
+} // namespace
+
 void initialize(int mouse_vert, int mouse_horz, unsigned char LEFTIE,
                 unsigned char GRAPHICS_OVERRIDE) {
-    (void)mouse_vert;
-    (void)mouse_horz;
-    (void)LEFTIE;
+    const Gauge_defaults defaults = Read_gauge_defaults();
+
     Start_graphics(GRAPHICS_OVERRIDE);
     Measure_text_and_screen();
+
+    Find_working_directory();
+    center_x = center_y = cursor_x = cursor_y = 0.0f;
+    min_x_position = -3200;
+    max_x_position = 3190;
+    min_y_position = -2400;
+    max_y_position = 2410;
+    REDRAW = 0;
+
+    Stitchs_per_inch_DEFAULT = defaults.stitches;
+    Rows_per_inch_DEFAULT = defaults.rows;
+    Dash_line_across_DEFAULT = defaults.across;
+    Dash_line_up_down_DEFAULT = defaults.up_down;
+    Stitchs_per_inch = Stitchs_per_inch_DEFAULT;
+    Rows_per_inch = Rows_per_inch_DEFAULT;
+    Dash_line_across = Dash_line_across_DEFAULT;
+    Dash_line_up_down = Dash_line_up_down_DEFAULT;
+    Set_up_picture_extent();
+
+    USING_MOUSE = 0;
+    file_name[0] = '\0';
+    BLACK_AND_WHITE = 0;
+    Menu_x = 0;
+    BOTTOM_ROW = text_2_height - 1;
+    Menu_y = BOTTOM_ROW;
+
+    Set_default_symbols();
+
+    DOSYMBOLS = 0;
+    current_symbol = 1;
+    active_page = 0;
+    clear_whole_grid(1);
+    initialize_3d_stuff();
+
+    Set_up_screen();
+    Initialize_menus();
+
+    mouse_status(LEFTIE, mouse_vert, mouse_horz);
+    set_mouse(3);
+    current_symbol = 1;
+
+    // The menu-bar items, the picture view's option labels, the scale window's ratio
+    // places and the arrow items; a missing headers.hdr is reported by the first header
+    // drawing below. The bitmap font is selected afterwards.
+    settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+    Compute_menu_positions();
+    Read_printer_description();
+    scale_rows_down = scale_rows_up = scale_cols_down = scale_cols_up = 2;
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+
+    WHERE_CURSOR = 1;
+    Set_up_pages(0);
+    Draw_grid();
 }
