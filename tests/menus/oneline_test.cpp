@@ -213,7 +213,7 @@ TEST_F(File_list, NoMatchingFileListsOneEmptyRow) {
 }
 
 std::string numbered(int k) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "f%d.gif", k);
     return name;
 }
