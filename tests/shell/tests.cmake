@@ -1,0 +1,6 @@
+# The input script test runs the program itself and reads the saved picture back with
+# giflib.
+if(TARGET shell_input_script_test)
+  target_link_libraries(shell_input_script_test PRIVATE gif)
+  add_dependencies(shell_input_script_test gifcht ready_dir)
+endif()
