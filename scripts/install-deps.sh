@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake g++ clang ccache pkg-config
+  build-essential cmake g++ clang libclang-rt-14-dev ccache pkg-config
   libsdl2-dev zlib1g-dev
   libgtest-dev googletest libbenchmark-dev
   console-data hershey-fonts-data

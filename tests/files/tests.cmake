@@ -11,3 +11,15 @@ if(TARGET files_loadsymb_test)
     target_link_options(files_loadsymb_test PRIVATE "LINKER:--wrap=${sym}")
   endforeach()
 endif()
+
+# The reader's fuzzing run: a clang build of its own, 60 seconds over a seed corpus made
+# at test time and the kept regression inputs. Run once, in the build without sanitizers
+# (the fuzzing target has its own).
+if(NOT GIFCHT_SANITIZE)
+  add_test(NAME files_reader_fuzz
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/files
+      -DWORK=${CMAKE_BINARY_DIR}/fuzz -DSECONDS=60
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/files/fuzz/run_fuzz.cmake)
+  set_tests_properties(files_reader_fuzz PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
+    LABELS fuzz)
+endif()
