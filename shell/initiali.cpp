@@ -44,7 +44,7 @@ unsigned char MAX_ACTIVE_PAGE = 1;
 unsigned char active_page = 0;
 unsigned char BLACK_AND_WHITE = 0;
 unsigned char DOSYMBOLS = 0;
-char file_name[13] = "";
+char file_name[FILE_NAME_SIZE] = "";
 int Menu_x = 0, Menu_y = 0, BOTTOM_ROW = 0;
 int scale_rows_down = 2, scale_rows_up = 2, scale_cols_down = 2, scale_cols_up = 2;
 

@@ -29,7 +29,9 @@ extern unsigned char MAX_ACTIVE_PAGE;
 extern unsigned char active_page;
 extern unsigned char BLACK_AND_WHITE;
 extern unsigned char DOSYMBOLS;
-extern char file_name[13];
+// The loaded file's name: a whole name of this system (the status line shows its start).
+constexpr int FILE_NAME_SIZE = 256;
+extern char file_name[FILE_NAME_SIZE];
 extern int Menu_x, Menu_y, BOTTOM_ROW;
 extern int scale_rows_down, scale_rows_up, scale_cols_down, scale_cols_up;
 
