@@ -4,16 +4,14 @@
 // beside them.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
-#include "grid/3dstuff.h"
 #include "grid/dosymbol.h"
 #include "grid/drawgrid.h"
 #include "grid/findrow.h"
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
-#include "platform/testing.h"
 #include "shell/initiali.h"
+
+#include "grid/grid_screen.h"
 
 namespace {
 
@@ -21,17 +19,7 @@ namespace {
 void set_up_chart(int V, int H) {
     static bool started = false;
     if (!started) {
-        platform_testing::start_graphics("vga");
-        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-        text_0_height = static_cast<unsigned char>(textheight("A"));
-        text_0_width = static_cast<unsigned char>(textwidth("A"));
-        settextstyle(SMALL_FONT, HORIZ_DIR, 0);
-        text_2_height = static_cast<unsigned char>(textheight("A"));
-        text_2_width = static_cast<unsigned char>(textwidth("A"));
-        max_x_screen = getmaxx();
-        max_y_screen = getmaxy();
-        X_MAX = max_x_screen + 1;
-        Y_MAX = max_y_screen - text_0_height - 2;
+        grid_test::start_grid_screen();
         for (int c = 1; c < 254; ++c) {
             symbol_table[c].symbol_color = (c - 1) % 14 + 1;
             symbol_table[c].symbol[0] = static_cast<char>(c < 223 ? 0x20 + c : c - 222);
@@ -42,8 +30,6 @@ void set_up_chart(int V, int H) {
             for (int i = 0; i < GRID_COLS; ++i)
                 this_row[i] = static_cast<unsigned char>((i + 3 * j) % 253 + 1);
         }
-        setviewport(0, 2 * text_2_height + 1, max_x_screen, max_y_screen - text_0_height, 1);
-        initialize_3d_stuff();
         cursor_x = cursor_y = 0.0f;
         set_mouse(3);
         started = true;

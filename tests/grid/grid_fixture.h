@@ -1,12 +1,13 @@
-// A graphics screen set up as start-up leaves it for the grid view (EGA 640 x 350, two
-// pages, the grid-area viewport, the projection reset), with the default gauge and the
-// whole grid as the picture. Shared by the grid view tests.
+// The grid view's screen (grid_screen.h) with square stitches, the whole grid as the
+// picture, an empty chart and the view at the start-up centre. Shared by the grid view
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "grid/3dstuff.h"
 #include "grid/findrow.h"
+#include "grid_screen.h"
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
@@ -17,42 +18,17 @@ namespace grid_test {
 class Grid_screen : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform_testing::start_graphics("vga");
-        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-        text_0_height = static_cast<unsigned char>(textheight("A"));
-        text_0_width = static_cast<unsigned char>(textwidth("A"));
-        settextstyle(SMALL_FONT, HORIZ_DIR, 0);
-        text_2_height = static_cast<unsigned char>(textheight("A"));
-        text_2_width = static_cast<unsigned char>(textwidth("A"));
-        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-        max_x_screen = getmaxx();
-        max_y_screen = getmaxy();
-        X_MAX = max_x_screen + 1;
-        Y_MAX = max_y_screen - text_0_height - 2;
-        MONOCHROME = 0;
-        MAX_ACTIVE_PAGE = 1;
-        active_page = 0;
+        start_grid_screen();
         DOSYMBOLS = 0;
         BLACK_AND_WHITE = 0;
         cursor_here.clear(); // no cursor marker in the pictures
         USING_MOUSE = 0;
-        for (int page = 0; page <= 1; ++page) {
-            setactivepage(page);
-            cleardevice();
-        }
-        setactivepage(0);
         set_gauge(1, 1);
         Dash_line_across = Dash_line_up_down = 10;
         clear_whole_grid(0);
-        initialize_3d_stuff();
         centre_view(0.0f, 1.0f);
-        grid_area_viewport();
     }
 
-    // The viewport the screen frame leaves for the grid view.
-    void grid_area_viewport() {
-        setviewport(0, 2 * text_2_height + 1, max_x_screen, max_y_screen - text_0_height, 1);
-    }
     int grid_area_height() const { return max_y_screen - text_0_height - 2 * text_2_height; }
 
     // Step sizes V and H with the whole grid as the picture.
