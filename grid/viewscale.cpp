@@ -197,34 +197,37 @@ int redraw_preview(const View_plan& plan, int for_what) {
 }
 
 int ratio_menu(View_plan& plan, int for_what) {
-    switch (Do_menu(7)) {
-    case 1:
+    const int row = Do_menu(7);
+    if (row == 1) {
         sru = srd = scu = scd = 0;
         plan.current_height = Image_height;
         plan.current_width = Image_width;
         return redraw_preview(plan, for_what);
-    case 2:
-        ask_ratio(22, scale_rows_up, plan.current_height, GRID_ROWS, true);
-        draw_ratio(HEIGHT_UP_RATIO, row_up_char, scale_rows_up);
-        return 0;
-    case 3:
-        ask_ratio(23, scale_rows_down, plan.current_height, GRID_ROWS, false);
-        draw_ratio(HEIGHT_DOWN_RATIO, row_down_char, scale_rows_down);
-        return 0;
-    case 4:
-        ask_ratio(24, scale_cols_up, plan.current_width, GRID_COLS, true);
-        draw_ratio(WIDTH_UP_RATIO, col_up_char, scale_cols_up);
-        return 0;
-    case 5:
-        ask_ratio(25, scale_cols_down, plan.current_width, GRID_COLS, false);
-        draw_ratio(WIDTH_DOWN_RATIO, col_down_char, scale_cols_down);
-        return 0;
-    case 6:
+    }
+    if (row == 6) {
         Scale_information(plan.current_height, plan.current_width);
         return 0;
-    default:
-        return 0;
     }
+    if (row < 2 || row > 5) return 0;
+    // Rows 2..5: the rows up, rows down, columns up and columns down ratios.
+    struct Ratio {
+        int prompt;
+        int& ratio;
+        bool rows, up;
+        int x;
+        char (&text)[4];
+    };
+    const Ratio ratios[4] = {
+        {22, scale_rows_up, true, true, HEIGHT_UP_RATIO, row_up_char},
+        {23, scale_rows_down, true, false, HEIGHT_DOWN_RATIO, row_down_char},
+        {24, scale_cols_up, false, true, WIDTH_UP_RATIO, col_up_char},
+        {25, scale_cols_down, false, false, WIDTH_DOWN_RATIO, col_down_char},
+    };
+    const Ratio& r = ratios[row - 2];
+    ask_ratio(r.prompt, r.ratio, r.rows ? plan.current_height : plan.current_width,
+              r.rows ? GRID_ROWS : GRID_COLS, r.up);
+    draw_ratio(r.x, r.text, r.ratio);
+    return 0;
 }
 
 int save_option(const View_plan& plan) {
