@@ -171,6 +171,44 @@ void add_segment(stroked_char& c, segment s) {
     c.segments.push_back(s);
 }
 
+// The Hershey side bearings are wide for a font this small: menu rows are measured in
+// widths of "A", and most capitals and the digits would come out a pixel wider than it.
+// A glyph whose ink leaves more than one empty column is moved to the left edge of its
+// cell and given its ink width plus one column (the digits all six, centred); the wide
+// bars of '-', '+' and '=' are cut to five columns.
+void tighten(int code, stroked_char& c) {
+    if (c.segments.empty()) return;
+    if (code == '-' || code == '+' || code == '=') {
+        for (segment& s : c.segments) {
+            s.x0 = std::clamp(s.x0 - 2, 0, 4);
+            s.x1 = std::clamp(s.x1 - 2, 0, 4);
+        }
+        if (code == '+')
+            for (segment& s : c.segments)
+                if (s.x0 == s.x1) s.x0 = s.x1 = 2;
+        c.advance = 6;
+        return;
+    }
+    int left = c.segments[0].x0, right = left;
+    for (const segment& s : c.segments) {
+        left = std::min({left, s.x0, s.x1});
+        right = std::max({right, s.x0, s.x1});
+    }
+    int tight = std::max(right - left + 2, 3);
+    int shift = -left;
+    if (code >= '0' && code <= '9') {
+        // Digits keep one width, so that numbers line up.
+        shift = (5 - (right - left + 1)) / 2 - left;
+        tight = 6;
+    }
+    if (tight >= c.advance) return;
+    for (segment& s : c.segments) {
+        s.x0 += shift;
+        s.x1 += shift;
+    }
+    c.advance = tight;
+}
+
 stroked_char convert_record(int code, const std::string& pairs) {
     stroked_char c;
     int left = pairs[0] - 'R', right = pairs[1] - 'R';
@@ -195,6 +233,7 @@ stroked_char convert_record(int code, const std::string& pairs) {
         }
         if (one_pixel) add_segment(c, {s[0].first, s[0].second, s[0].first, s[0].second});
     }
+    tighten(code, c);
     return c;
 }
 
