@@ -47,11 +47,23 @@ class Header_items {
     std::FILE* file_;
 };
 
-// The current directory as the status line shows it: empty when it needs 20 or more
-// characters.
-void current_directory(char (&directory)[20]) {
+// The longest directory and file name the status line shows.
+constexpr size_t SHOWN_DIRECTORY = 40;
+constexpr size_t SHOWN_FILE_NAME = 12;
+
+// The current directory as the status line shows it. Paths here are often long: one
+// that does not fit is shown by its last part, after "...".
+void current_directory(char (&directory)[SHOWN_DIRECTORY + 1]) {
     std::memset(directory, 0, sizeof directory);
-    if (getcwd(directory, sizeof directory) == nullptr) directory[0] = '\0';
+    char path[4096];
+    if (getcwd(path, sizeof path) == nullptr) return;
+    size_t n = std::strlen(path);
+    if (n <= SHOWN_DIRECTORY) {
+        std::memcpy(directory, path, n);
+    } else {
+        std::memcpy(directory, "...", 3);
+        std::memcpy(directory + 3, path + n - (SHOWN_DIRECTORY - 3), SHOWN_DIRECTORY - 3);
+    }
 }
 
 // Items 1 to 3 and the values after them, on the status line of the active page.
@@ -71,7 +83,9 @@ bool draw_status_line(Header_items& items, const char* directory) {
     if (!items.next()) return false;
     outtextxy(x, 0, banner);
     x += textwidth(banner);
-    outtextxy(x, 0, file_name);
+    char shown_name[SHOWN_FILE_NAME + 1] = {};
+    std::strncpy(shown_name, file_name, SHOWN_FILE_NAME);
+    outtextxy(x, 0, shown_name);
     x += 15 * text_2_width; // a fixed field, whatever the name's length
     if (!items.next()) return false;
     outtextxy(x, 0, banner);
@@ -128,7 +142,7 @@ bool set_up_page(int i, int WHICH_SETUP, const char* directory) {
 } // namespace
 
 void Set_up_pages(int WHICH_SETUP) {
-    char directory[20];
+    char directory[SHOWN_DIRECTORY + 1];
     current_directory(directory);
     for (int i = 0; i <= MAX_ACTIVE_PAGE; ++i)
         if (!set_up_page(i, WHICH_SETUP, directory)) break;

@@ -157,16 +157,37 @@ TEST_F(Frame, AnyFileNameLeavesTheDirectoryLabelInPlace) {
             ASSERT_EQ(at(short_name, k, y), at(long_name, k, y)) << k << "," << y;
 }
 
-TEST_F(Frame, ADirectoryOfTwentyCharactersOrMoreIsShownEmpty) {
+TEST_F(Frame, ALongDirectoryIsShownByItsLastPart) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 0);
     const int after_label = directory_label_x() + textwidth("DIR: ");
-    Set_up_pages(1);
-    EXPECT_GT(count(page(0), 15, after_label, status_top(), max_x_screen, max_y_screen), 0);
-    fs::path deep = dir_ / "a_directory_name_long_enough";
+    fs::path deep = dir_ / "a_directory_name_long_enough" / "and_deeper_still_to_be_cut";
     fs::create_directories(deep);
     fs::current_path(deep);
     Set_up_pages(1);
-    EXPECT_EQ(count(page(0), 15, after_label, status_top(), max_x_screen, max_y_screen), 0);
+    std::vector<int> shown = page(0);
+    // What is drawn is "..." and the last 37 characters, ending with the directory's name.
+    setactivepage(1);
+    setviewport(0, 0, max_x_screen, max_y_screen, 1);
+    clearviewport();
+    setcolor(15);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+    std::string tail = "..." + deep.string().substr(deep.string().size() - 37);
+    outtextxy(after_label, status_top(), tail.c_str());
+    std::vector<int> expected = page(1);
+    for (int y = status_top(); y <= max_y_screen; ++y)
+        for (int k = after_label; k <= max_x_screen; ++k)
+            ASSERT_EQ(at(shown, k, y), at(expected, k, y)) << k << "," << y;
+    setactivepage(0);
+}
+
+TEST_F(Frame, AFileNameLongerThanTwelveIsCut) {
+    const int x = directory_label_x();
+    std::strcpy(file_name, "ABCDEFGHIJKL");
+    Set_up_pages(1);
+    const std::vector<int> twelve = page(0);
+    std::strcpy(file_name, "ABCDEFGHIJKLMNOPQRSTUVWXYZ.GIF");
+    Set_up_pages(1);
+    EXPECT_EQ(twelve, page(0)) << "the name stops at 12 characters, before x " << x;
 }
 
 TEST_F(Frame, ALongItemIsCutToTheBuffer) {
