@@ -11,6 +11,7 @@ class Headless_backend : public Backend {
     explicit Headless_backend(const Settings& settings);
     void poll(long idle_polls) override;
     void wait_for_input() override;
+    long wake_when_idle() const override { return script_.next_at_once() ? 0 : idle_limit_; }
     Script_player& script() { return script_; }
     void set_idle_limit(long polls) { idle_limit_ = polls; }
 

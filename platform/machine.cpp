@@ -58,6 +58,7 @@ void ensure_started() {
     the_settings.home = env_or("GIFCHT_HOME", the_settings.start_dir);
     mouse.present = the_settings.mouse;
     the_backend = make_backend(the_settings.video);
+    refresh_wake();
 }
 
 Backend& backend() {
@@ -122,11 +123,29 @@ void mouse_click(int button) {
 
 // ---- polls ----
 
+namespace {
+// What the backend asked for, read again after every call into it.
+long polls_since_wake = 0;
+long wake_idle = 0;
+long wake_every = 1;
+bool shows_screen = false;
+} // namespace
+
+void refresh_wake() {
+    wake_idle = the_backend->wake_when_idle();
+    wake_every = the_backend->wake_every();
+    shows_screen = the_backend->shows_screen();
+}
+
 void poll() {
     ensure_started();
     ++idle_polls_count;
-    the_backend->poll(idle_polls_count);
-    present_if_changed(false);
+    if (idle_polls_count >= wake_idle || ++polls_since_wake >= wake_every) {
+        polls_since_wake = 0;
+        the_backend->poll(idle_polls_count);
+        refresh_wake();
+    }
+    if (screen_changed && shows_screen) present_if_changed(false);
 }
 
 void wait_for_key() {
@@ -134,6 +153,7 @@ void wait_for_key() {
     present_if_changed(true);
     while (keys.empty()) {
         the_backend->wait_for_input();
+        refresh_wake();
         present_if_changed(false);
     }
 }

@@ -15,7 +15,11 @@ class Backend {
   public:
     virtual ~Backend() = default;
     // One input poll: pump window events, or hand over script lines by the idle rule.
+    // Polls are frequent (one per stitch during long drawings), so the machine calls it
+    // only once the idle count reaches wake_when_idle() or every wake_every() polls.
     virtual void poll(long idle_polls) = 0;
+    virtual long wake_when_idle() const = 0;
+    virtual long wake_every() const { return 1L << 40; }
     // getch found no key: wait until something arrives (the headless backend hands over
     // its next lines at once, the window waits for events).
     virtual void wait_for_input() = 0;
@@ -64,6 +68,8 @@ void reset_mouse();
 // ---- polls and activity ----
 // Every kbhit and mouse driver call.
 void poll();
+// Reads again when the backend wants its next call (after its script changed).
+void refresh_wake();
 // Any drawing, pixel write or printer output: the program is not idle.
 inline long idle_polls_count = 0;
 inline bool screen_changed = true;

@@ -26,6 +26,8 @@ class Script_player {
     void load(const std::string& path);
     void load_text(const std::string& text);
     bool done() const { return next_ >= lines_.size(); }
+    // The next line is to be delivered at the very next poll ("!").
+    bool next_at_once() const { return !done() && lines_[next_].at_once; }
     // One input poll after idle_polls quiet polls: hands over the next line when the
     // idle rule says so. Returns true when a line was delivered.
     bool on_poll(long idle_polls, long idle_limit);

@@ -57,6 +57,8 @@ int extended_scan_code(SDL_Keycode key, bool ctrl) {
 }
 
 class Sdl_backend : public Backend {
+    static constexpr long IDLE_WAIT = 2000;
+
   public:
     explicit Sdl_backend(const Settings& settings) : idle_limit_(settings.script_idle) {
         if (!settings.script.empty()) {
@@ -84,17 +86,21 @@ class Sdl_backend : public Backend {
 
     bool shows_screen() const override { return true; }
 
+    // Events are pumped every 256 polls while the program is busy; once it has been idle
+    // for a while, each poll waits a millisecond for the next event.
+    long wake_when_idle() const override {
+        if (playing_ && script_.next_at_once()) return 0;
+        return playing_ ? std::min(idle_limit_, IDLE_WAIT) : IDLE_WAIT;
+    }
+    long wake_every() const override { return 256; }
+
     void poll(long idle_polls) override {
         if (playing_ && script_.on_poll(idle_polls, idle_limit_)) return;
-        // Events are pumped every few polls while the program is busy, and once it has
-        // been idle for a while each poll waits a millisecond for the next event.
-        if (idle_polls > 2000) {
+        if (idle_polls > IDLE_WAIT) {
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 1)) handle(e);
-            pump();
-        } else if ((idle_polls & 255) == 0 || idle_polls < 8) {
-            pump();
         }
+        pump();
     }
 
     void wait_for_input() override {

@@ -43,6 +43,7 @@ void load_script(const std::string& text) {
         h->script() = machine::Script_player();
         h->script().load_text(text);
     }
+    machine::refresh_wake();
 }
 
 void mouse_move(int dx, int dy) {
@@ -75,6 +76,7 @@ void set_idle_limit(long polls) {
     machine::settings().script_idle = polls;
     if (auto* h = dynamic_cast<machine::Headless_backend*>(&machine::backend()))
         h->set_idle_limit(polls);
+    machine::refresh_wake();
 }
 
 } // namespace platform_testing
