@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -47,19 +48,41 @@ int run(const std::string& cmd) {
     return std::system(cmd.c_str());
 }
 
-// The keys of the comparison, as xdotool names them and as script lines.
-const char* XDO_KEYS = "Right Right Right Down Down";
-const char* SCRIPT_KEYS = "key Right\nkey Right\nkey Right\nkey Down\nkey Down\n";
+// The steps of the comparison: open the rose picture, place a symbol, take the picture
+// of the screen, then save it as a picture and quit. Each step is an xdotool command and
+// the same step as script lines.
+struct Step {
+    const char* xdotool;
+    const char* script;
+};
+const Step OPEN_AND_PLACE[] = {
+    {"key F1", "key F1\n"},       {"key Down", "key Down\n"},    {"key Down", "key Down\n"},
+    {"key Down", "key Down\n"},   {"key Return", "key Enter\n"}, {"key Right", "key Right\n"},
+    {"key Right", "key Right\n"}, {"key Up", "key Up\n"},        {"key Return", "key Enter\n"},
+};
+const Step SAVE_AND_QUIT[] = {
+    {"key F4", "key F4\n"},        {"key Down", "key Down\n"},
+    {"key Return", "key Enter\n"}, {"type --delay 100 OUT", "type OUT\n"},
+    {"key Return", "key Enter\n"}, {"key F10", "key F10\n"},
+};
 
 TEST(Window, ShowsWhatTheHeadlessModeShows) {
     if (!have("Xvfb") || !have("xdotool") || !have("xwd") || !have("convert"))
         GTEST_SKIP() << "Xvfb, xdotool, xwd or convert missing";
     std::string dir = test_support::make_ready_dir("window");
-    auto headless =
-        test_support::run_program(dir, std::string(SCRIPT_KEYS) + "shot headless.png\n");
+    std::string script;
+    for (const Step& step : OPEN_AND_PLACE)
+        script += step.script;
+    script += "shot headless.png\n";
+    for (const Step& step : SAVE_AND_QUIT)
+        script += step.script;
+    auto headless = test_support::run_program(dir, script);
     ASSERT_EQ(headless.status, 0) << headless.output;
     Picture expected;
     ASSERT_TRUE(test_support::read_png(dir + "/headless.png", &expected));
+    std::string saved_headless = test_support::read_file(dir + "/OUT.GIF");
+    ASSERT_FALSE(saved_headless.empty()) << "the headless run saved no picture";
+    std::filesystem::remove(dir + "/OUT.GIF");
 
     const std::string display = ":" + std::to_string(90 + ::getpid() % 500);
     const std::string env = "DISPLAY=" + display + " ";
@@ -74,19 +97,20 @@ TEST(Window, ShowsWhatTheHeadlessModeShows) {
     if (found == 0 && !wid.empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         run(env + "xdotool mousemove 640 480 >/dev/null 2>&1");
-        for (const char* k = XDO_KEYS; *k;) {
-            std::string key;
-            while (*k && *k != ' ')
-                key += *k++;
-            while (*k == ' ')
-                ++k;
-            run(env + "xdotool key " + key + " >/dev/null 2>&1");
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
+        auto press = [&](const Step& step) {
+            run(env + "xdotool " + step.xdotool + " >/dev/null 2>&1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        };
+        for (const Step& step : OPEN_AND_PLACE)
+            press(step);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         run(env + "xwd -root -silent | convert xwd:- '" + dir + "/window.ppm'");
-        run(env + "xdotool key F10 >/dev/null 2>&1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (const Step& step : SAVE_AND_QUIT)
+            press(step);
+        // F10 ends the program; wait for it before Xvfb goes.
+        for (int k = 0; k < 50 && run("kill -0 $(cat '" + dir + "/gifcht.pid') 2>/dev/null") == 0;
+             ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     run("kill $(cat '" + dir + "/gifcht.pid') $(cat '" + dir + "/xvfb.pid') >/dev/null 2>&1");
     ASSERT_EQ(found, 0) << "the window did not appear: "
@@ -105,6 +129,8 @@ TEST(Window, ShowsWhatTheHeadlessModeShows) {
             differ += window.at(wx, wy) != expected.at(x, y);
         }
     EXPECT_LT(differ, expected.width * expected.height / 200) << differ << " pixels differ";
+    // The window saved the same picture as the headless run.
+    EXPECT_EQ(test_support::read_file(dir + "/OUT.GIF"), saved_headless);
 }
 
 } // namespace
