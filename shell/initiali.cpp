@@ -177,7 +177,8 @@ void Start_graphics(unsigned char GRAPHICS_OVERRIDE) {
     if (graphics_error < 0) Start_up_error(3, graphics_error);
 }
 
-// Step 4: the two text styles and the screen.
+} // namespace
+
 void Measure_text_and_screen() {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     text_0_height = static_cast<unsigned char>(textheight("A"));
@@ -190,8 +191,6 @@ void Measure_text_and_screen() {
     X_MAX = max_x_screen + 1;
     Y_MAX = max_y_screen - text_0_height - 2;
 }
-
-} // namespace
 
 void Start_up_error(int num, int graphics_num) {
     std::FILE* pieces = std::fopen(data_file_path("startup.err").c_str(), "r");

@@ -60,5 +60,7 @@ extern char banner[100];
 // Runs the whole start-up sequence; returns when the chart has been drawn once.
 void initialize(int mouse_vert, int mouse_horz, unsigned char LEFTIE,
                 unsigned char GRAPHICS_OVERRIDE);
+// Step 4 of start-up: the sizes of "A" in the two text styles, and the screen's.
+void Measure_text_and_screen();
 // Writes the report of start-up error num and ends the program.
 [[noreturn]] void Start_up_error(int num, int graphics_num);

@@ -250,26 +250,11 @@ void scale_window() {
     set_mouse(5);
 }
 
+// F11: the chart is cleared as the edit menu's new empty chart is, and the view goes
+// back to the grid's centre.
 void clear_chart() {
-    const int V = Vertical_step_size, H = Horizontal_step_size;
-    NUM_OF_SYMBOLS = 0;
-    clear_whole_grid(0);
-    TOP = 240 * H;
-    BOTTOM = -239 * H;
-    RIGHT = 319 * V;
-    LEFT = -320 * V;
-    start_i = start_j = 0;
-    end_i = 639;
-    end_j = 479;
-    CENTER_X = CENTER_Y = 0;
-    Image_height = 480;
-    Image_width = 640;
+    New_empty_chart();
     zero_view();
-    REDRAW = 1;
-    DOSYMBOLS = 0;
-    file_name[0] = '\0';
-    Calculate_Gauge();
-    Set_up_pages(1);
 }
 
 void black_and_white() {

@@ -12,17 +12,8 @@ namespace grid_test {
 
 inline void start_grid_screen() {
     platform_testing::start_graphics("vga");
+    Measure_text_and_screen();
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_0_height = static_cast<unsigned char>(textheight("A"));
-    text_0_width = static_cast<unsigned char>(textwidth("A"));
-    settextstyle(SMALL_FONT, HORIZ_DIR, 0);
-    text_2_height = static_cast<unsigned char>(textheight("A"));
-    text_2_width = static_cast<unsigned char>(textwidth("A"));
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    max_x_screen = getmaxx();
-    max_y_screen = getmaxy();
-    X_MAX = max_x_screen + 1;
-    Y_MAX = max_y_screen - text_0_height - 2;
     MONOCHROME = 0;
     MAX_ACTIVE_PAGE = 1;
     active_page = 0;

@@ -64,16 +64,7 @@ inline void start(bool with_mouse = false, int V = 1, int H = 1, const char* ada
     MONOCHROME = (a == "cga" || a == "egamono") ? 1 : 0;
     MAX_ACTIVE_PAGE = (a == "vga" || a == "ega") ? 1 : 0;
     active_page = 0;
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_0_height = static_cast<unsigned char>(textheight("A"));
-    text_0_width = static_cast<unsigned char>(textwidth("A"));
-    settextstyle(SMALL_FONT, HORIZ_DIR, 0);
-    text_2_height = static_cast<unsigned char>(textheight("A"));
-    text_2_width = static_cast<unsigned char>(textwidth("A"));
-    max_x_screen = getmaxx();
-    max_y_screen = getmaxy();
-    X_MAX = max_x_screen + 1;
-    Y_MAX = max_y_screen - text_0_height - 2;
+    Measure_text_and_screen();
     working_directory = GIFCHT_SOURCE_DIR "/data";
     files_here = working_directory.c_str();
 
