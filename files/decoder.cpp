@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "grid/findrow.h"
 #include "platform/graphics.h"
@@ -62,218 +63,355 @@ namespace {
 
 constexpr int MAX_CODES = 4096;
 constexpr int MAX_BITS = 12;
-constexpr int LOOKAHEAD = 8; // bytes read at once past the sub-block's data
+constexpr int COPY_CHUNK = 16; // strings up to this long are copied in one move
+// The output buffer starts with every root pixel (code k at place k, for code sizes up
+// to 9) and a zero pixel just before the image (see run_decode); the image follows.
+constexpr int ROOT_PLACES = 512;
+constexpr int IMAGE_START = ROOT_PLACES + COPY_CHUNK;
+// Images up to this many pixels are kept whole while they are decoded.
+constexpr long WHOLE_IMAGE = 1L << 22;
 
 gif_source* input = nullptr; // the source of the decode running
-int curr_size;               // current code width
 int clear;                   // the clear code
 int ending;                  // the end code
 int newcodes;                // the first table code
 int slot;                    // the next free table code
 int top_slot;                // 2^curr_size: the width grows when slot reaches it
-uint16_t prefix[MAX_CODES];
-unsigned char suffix[MAX_CODES];
-uint16_t length[MAX_CODES]; // pixels in each code's string
+// The string table, in one place so that the decoding loop reaches every part of it
+// from one address.
+struct String_table {
+    uint16_t prefix[MAX_CODES];
+    unsigned char suffix[MAX_CODES];
+    uint16_t length[MAX_CODES];       // pixels in each code's string
+    unsigned char root_of[MAX_CODES]; // the first pixel of each code's string
+    // Where each code's string stands in the output buffer, so that it is copied instead
+    // of unwound through the prefix chain; null once the rows holding it have left the
+    // buffer. Entry 4096 takes the place a full table would give its next code.
+    const unsigned char* earlier[MAX_CODES + 1];
+};
+String_table table;
 
-// The current sub-block, with room for the bytes that the bit reader takes eight at a
-// time (those past the sub-block's count are never used).
-unsigned char byte_buff[256 + LOOKAHEAD];
-const unsigned char* pbytes; // next unread byte of byte_buff
-int navail_bytes;            // bytes of the sub-block not yet taken
-uint64_t bit_accum;          // bits read but not yet taken, least significant first
-int nbits_left;              // number of them
-bool data_ended;             // the data has ended: end of the file or an empty sub-block
+// The image data with its sub-blocks joined, and room after it for the reader's loads of
+// eight bytes. Kept from one decode to the next.
+std::vector<unsigned char> joined;
+constexpr std::size_t PADDING = 8;
 
 const long code_mask[MAX_BITS + 1] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000F, 0x001F, 0x003F,
                                       0x007F, 0x00FF, 0x01FF, 0x03FF, 0x07FF, 0x0FFF};
 
-// Reads the next sub-block into byte_buff. An empty sub-block (the block terminator) ends
-// the data like the end of the file: what follows it belongs to the next block.
-bool next_block() {
-    if (data_ended) return false;
-    int count = source_getc(input);
-    if (count <= 0) {
-        data_ended = true;
-        return false;
+// Reads the data sub-blocks into joined, up to the block terminator (an empty sub-block)
+// or the end of the file, whichever comes first; returns the number of data bytes.
+std::size_t join_sub_blocks(gif_source* src) {
+    std::size_t size = 0;
+    for (;;) {
+        int count = source_getc(src);
+        if (count <= 0) break;
+        if (joined.size() < size + 255 + PADDING) joined.resize((size + 255 + PADDING) * 2);
+        std::size_t got = source_read(src, joined.data() + size, static_cast<std::size_t>(count));
+        size += got;
+        if (got < static_cast<std::size_t>(count)) break;
     }
-    navail_bytes = static_cast<int>(source_read(input, byte_buff, static_cast<size_t>(count)));
-    pbytes = byte_buff;
-    if (navail_bytes == 0) {
-        data_ended = true;
-        return false;
-    }
-    return true;
+    if (joined.size() < size + PADDING) joined.resize(size + PADDING);
+    std::memset(joined.data() + size, 0, PADDING);
+    return size;
 }
 
-// Tops up bit_accum to at least curr_size bits; false when the data ends first.
-inline bool fill_bits() {
-    while (nbits_left < curr_size) {
-        if (navail_bytes == 0 && !next_block()) return false;
-        if (navail_bytes >= LOOKAHEAD && nbits_left <= 56) {
-            uint64_t word;
-            std::memcpy(&word, pbytes, sizeof word);
-            int take = (63 - nbits_left) >> 3;
-            if (take > navail_bytes) take = navail_bytes;
-            if (take < LOOKAHEAD) word &= (uint64_t{1} << (8 * take)) - 1;
-            bit_accum |= word << nbits_left;
-            pbytes += take;
-            navail_bytes -= take;
-            nbits_left += 8 * take;
-        } else {
-            bit_accum |= static_cast<uint64_t>(*pbytes++) << nbits_left;
-            --navail_bytes;
-            nbits_left += 8;
-        }
+// Codes are taken least significant bit first from the joined data bytes.
+struct Code_reader {
+    const unsigned char* data = nullptr;
+    uint64_t bit = 0;  // the next bit to take
+    uint64_t bits = 0; // bits in the data
+    int curr_size = 0; // current code width
+    uint64_t mask = 0; // code_mask[curr_size]
+
+    void set_width(int width) {
+        curr_size = width;
+        mask = static_cast<uint64_t>(code_mask[width]);
     }
-    return true;
-}
+    // The next code, or -1 when the data ends before it.
+    int next() {
+        uint64_t word;
+        std::memcpy(&word, data + (bit >> 3), sizeof word);
+        int code = static_cast<int>((word >> (bit & 7)) & mask);
+        bit += static_cast<uint64_t>(curr_size);
+        return bit <= bits ? code : -1;
+    }
+};
 
-inline int next_code() {
-    if (nbits_left < curr_size && !fill_bits()) return -1;
-    int code = static_cast<int>(bit_accum & static_cast<uint64_t>(code_mask[curr_size]));
-    bit_accum >>= curr_size;
-    nbits_left -= curr_size;
-    return code;
-}
+Code_reader reader; // the reader of the decode running, for get_next_code
 
-// The decoder's own output buffer: complete rows are handed on from row_start, and the
-// string being decoded is written at pos. Besides a run of rows it has room for the
-// longest string a table can hold.
-struct Row_buffer {
+// The decoder's output buffer, kept from one decode to the next.
+std::vector<unsigned char> output_buffer;
+
+// The decoder's output: the roots, then a window of the image in the order
+// decoded. The window is the whole image when that is not too large; else it moves on,
+// dropping the rows already handed on, whenever it is full.
+struct Output {
     unsigned char* data = nullptr;
-    int rowlen = 0; // pixels per row (0: the image has no pixels; they are dropped)
-    int region = 0; // rows are moved back to the start once row_start passes this
-    int pos = 0;
-    int row_start = 0;
-    ~Row_buffer() { delete[] data; }
-    bool allocate(int row_length) {
-        rowlen = row_length > 0 ? row_length : 0;
-        int rows = rowlen > 0 ? 16384 / rowlen : 0;
-        if (rows < 1) rows = 1;
-        region = rowlen * rows;
-        data = new (std::nothrow) unsigned char[region + rowlen + MAX_CODES + LOOKAHEAD];
-        return data != nullptr;
+    unsigned char* image = nullptr; // the window's first pixel
+    int rowlen = 0;                 // pixels per row
+    long window = 0;                // pixels the window holds before it moves on
+    unsigned char* row_start = nullptr;
+    unsigned char* row_end = nullptr;
+
+    bool allocate(int row_length, int rows) {
+        rowlen = row_length;
+        long pixels = static_cast<long>(rowlen) * (rows > 0 ? rows : 1);
+        if (pixels <= WHOLE_IMAGE) {
+            window = pixels;
+        } else {
+            long chunk = 16384 / rowlen;
+            window = rowlen * (chunk < 1 ? 1 : chunk);
+        }
+        size_t size =
+            static_cast<size_t>(IMAGE_START + window + rowlen + MAX_CODES + 2 * COPY_CHUNK);
+        try {
+            if (output_buffer.size() < size) output_buffer.resize(size);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        data = output_buffer.data();
+        for (int k = 0; k < ROOT_PLACES; ++k)
+            data[k] = static_cast<unsigned char>(k);
+        image = row_start = data + IMAGE_START;
+        image[-1] = 0;
+        row_end = row_start + rowlen;
+        return true;
+    }
+    // Once the window is full the rows handed on leave it; next is the place of the next
+    // pixel, and is moved with the rest. Strings that stood in the rows dropped can no
+    // longer be copied.
+    void move_on(unsigned char*& next) {
+        if (row_start - image < window) return;
+        const long dropped = row_start - image;
+        std::memmove(image, row_start, static_cast<size_t>(next - row_start));
+        for (const unsigned char*& e : table.earlier) {
+            if (e == nullptr || e < image - 1) continue; // a root
+            e = e - dropped < image ? nullptr : e - dropped;
+        }
+        next -= dropped;
+        row_start = image;
+        row_end = row_start + rowlen;
     }
 };
 
 struct Decode_run {
-    Row_buffer out;
+    Output out;
     row_consumer consumer;
     int INTERLACED;
     int first_row = 1;
 
     // Hands on every complete row; the consumer's negative result stops the decode.
-    int rows_done() {
-        if (out.rowlen == 0) {
-            out.pos = 0;
-            return 0;
-        }
-        while (out.pos - out.row_start >= out.rowlen) {
-            int r = consumer(out.data + out.row_start, out.rowlen, INTERLACED, first_row);
+    int rows_done(unsigned char*& next) {
+        while (next >= out.row_end) {
+            int r = consumer(out.row_start, out.rowlen, INTERLACED, first_row);
             if (r < 0) return r;
             first_row = 0;
-            out.row_start += out.rowlen;
+            out.row_start = out.row_end;
+            out.row_end += out.rowlen;
         }
-        if (out.row_start >= out.region) {
-            std::memmove(out.data, out.data + out.row_start,
-                         static_cast<size_t>(out.pos - out.row_start));
-            out.pos -= out.row_start;
-            out.row_start = 0;
-        }
+        out.move_on(next);
         return 0;
     }
 
     // At the end code: the last, shorter row if pixels are left over.
-    int last_row() {
-        int left = out.pos - out.row_start;
-        if (out.rowlen == 0 || left == 0) return 0;
-        return consumer(out.data + out.row_start, left, INTERLACED, first_row);
+    int last_row(const unsigned char* next) {
+        int left = static_cast<int>(next - out.row_start);
+        if (left == 0) return 0;
+        return consumer(out.row_start, left, INTERLACED, first_row);
     }
 };
 
-// Writes the string of code (a defined code below slot) at p; returns its root pixel.
-inline int write_string(unsigned char* p, int code) {
-    int n = length[code];
+// Writes the string of code (a defined code below slot) at p by its prefix chain, last
+// pixel first.
+void unwind_string(unsigned char* p, int code) {
+    int n = table.length[code];
     unsigned char* q = p + n - 1;
     while (--n > 0) {
-        *q-- = suffix[code];
-        code = prefix[code];
+        *q-- = table.suffix[code];
+        code = table.prefix[code];
     }
     *q = static_cast<unsigned char>(code);
-    return code;
 }
 
-int run_decode(Decode_run& run, int code_size) {
-    curr_size = code_size + 1;
-    top_slot = 1 << curr_size;
-    clear = 1 << code_size;
-    ending = clear + 1;
-    slot = newcodes = clear + 2;
-    for (int k = 0; k < newcodes; ++k) {
-        prefix[k] = 0;
-        suffix[k] = static_cast<unsigned char>(k);
-        length[k] = 1;
+// Writes the n pixels of code's string at p.
+inline void put_string(unsigned char* p, int code, int n) {
+    const unsigned char* from = table.earlier[code];
+    if (n <= COPY_CHUNK && from != nullptr) {
+        // The earlier string ends before p: a move of the whole chunk may carry a few
+        // bytes past the string, which later pixels overwrite.
+        unsigned char chunk[COPY_CHUNK];
+        std::memcpy(chunk, from, COPY_CHUNK);
+        std::memcpy(p, chunk, COPY_CHUNK);
+    } else if (from != nullptr) {
+        std::memcpy(p, from, static_cast<size_t>(n));
+    } else {
+        unwind_string(p, code);
     }
-    int oc = 0; // the old code
-    int fc = 0; // the first pixel of the last string
+}
+
+// The state of a decode between codes.
+struct Decode_state {
+    Code_reader r;
+    unsigned char* next = nullptr; // where the next string goes
+    int code_size = 0;
+    int clear_code = 0;
+    int first_code = 0;
+    int next_slot = 0;
+    int top = 0;
+    int oc = 0; // the old code; its string's first pixel is the first pixel of the last string
+};
+
+// Enters the string of the old code followed by root (the first pixel of the string just
+// output), which stands where the old code's string was put (earlier[next_slot] was set
+// then); then c is the old code. The width grows when the table reaches it.
+inline void enter_string(Decode_state& s, int c, int root) {
+    if (s.next_slot < s.top) {
+        const int k = s.next_slot;
+        table.suffix[k] = static_cast<unsigned char>(root);
+        table.prefix[k] = static_cast<uint16_t>(s.oc);
+        table.length[k] = static_cast<uint16_t>(table.length[s.oc] + 1);
+        table.root_of[k] = table.root_of[s.oc];
+        s.next_slot = k + 1;
+        s.oc = c;
+    }
+    if (s.next_slot >= s.top && s.r.curr_size < MAX_BITS) {
+        s.top <<= 1;
+        s.r.set_width(s.r.curr_size + 1);
+    }
+}
+
+enum Step { GO_ON, FINISHED };
+
+// One code of any kind: the clear and end codes, the code being defined, strings of any
+// length, strings whose rows have left the buffer. FINISHED at the end of the data or at
+// the end code, with the result in result.
+Step any_code(Decode_run& run, Decode_state& s, int* result) {
+    int c = s.r.next();
+    if (c < 0) return FINISHED;
+    unsigned char* p = s.next;
+    int n;
+    if (static_cast<unsigned>(c - s.clear_code) < 2u) {
+        if (c == s.clear_code) {
+            s.r.set_width(s.code_size + 1);
+            s.next_slot = s.first_code;
+            s.top = 1 << s.r.curr_size;
+            do
+                c = s.r.next();
+            while (c == s.clear_code);
+            if (c < 0) return FINISHED;
+        }
+        if (c == s.clear_code + 1) { // the end code
+            *result = run.last_row(s.next);
+            return FINISHED;
+        }
+        if (c >= s.next_slot) c = 0;
+        s.oc = c;
+        *p = static_cast<unsigned char>(c);
+        n = 1;
+    } else if (c < s.next_slot) {
+        n = table.length[c];
+        put_string(p, c, n);
+        enter_string(s, c, table.root_of[c]);
+    } else {
+        // The code being defined now (or one beyond the table, taken as that one): the
+        // old code's string followed by its first pixel.
+        n = table.length[s.oc];
+        const int root = table.root_of[s.oc];
+        put_string(p, s.oc, n);
+        p[n++] = static_cast<unsigned char>(root);
+        enter_string(s, s.next_slot, root);
+    }
+    table.earlier[s.next_slot] = p; // the next entry begins with this string
+    s.next = p + n;
+    return GO_ON;
+}
+
+// Decodes codes until the data or the end code ends the image. Most codes are roots or
+// short strings still in the buffer: the inner loop takes those with its state in locals
+// and makes no call, so that the locals stay in registers; any other code, and every
+// complete row, goes through the calls outside it.
+int run_decode(Decode_run& run, int code_size) {
+    Output& out = run.out;
+    Decode_state s;
+    s.r = reader;
+    s.r.set_width(code_size + 1);
+    s.code_size = code_size;
+    s.clear_code = 1 << code_size;
+    s.first_code = s.clear_code + 2;
+    s.next_slot = s.first_code;
+    s.top = 1 << s.r.curr_size;
+    for (int k = 0; k < s.first_code; ++k) {
+        table.prefix[k] = 0;
+        table.suffix[k] = static_cast<unsigned char>(k);
+        table.length[k] = 1;
+        table.root_of[k] = static_cast<unsigned char>(k);
+        table.earlier[k] = k < ROOT_PLACES ? out.data + k : nullptr;
+    }
+    // Data that does not begin with a clear code makes its first entry of code 0 (the old
+    // code at the start) and the first pixel: the zero before the image and the image's
+    // first pixel.
+    table.earlier[s.first_code] = out.image - 1;
+    s.next = out.image;
+    int result = 0;
 
     for (;;) {
-        int c = next_code();
-        if (c < 0) return 0;
-        if (c == ending) break;
-        unsigned char* p = run.out.data + run.out.pos;
-        if (c == clear) {
-            curr_size = code_size + 1;
-            slot = newcodes;
-            top_slot = 1 << curr_size;
-            do
-                c = next_code();
-            while (c == clear);
-            if (c < 0) return 0;
-            if (c == ending) break;
-            if (c >= slot) c = 0;
-            oc = fc = c;
-            *p = static_cast<unsigned char>(c);
-            run.out.pos += 1;
-        } else {
-            int n;
-            int root;
-            if (c < slot) {
-                n = length[c];
-                root = write_string(p, c);
-            } else {
-                // The code being defined now (or one beyond the table, taken as that
-                // one): the old code's string followed by its first pixel.
-                n = length[oc] + 1;
-                root = write_string(p, oc);
-                p[n - 1] = static_cast<unsigned char>(fc);
-                c = slot;
+        {
+            Decode_state f = s; // the inner loop's copy
+            unsigned char* const row_end = out.row_end;
+            for (;;) {
+                uint64_t word;
+                std::memcpy(&word, f.r.data + (f.r.bit >> 3), sizeof word);
+                const int c = static_cast<int>((word >> (f.r.bit & 7)) & f.r.mask);
+                if (f.r.bit + static_cast<uint64_t>(f.r.curr_size) > f.r.bits) break;
+                int n, root;
+                if (c < f.clear_code) {
+                    *f.next = static_cast<unsigned char>(c);
+                    n = 1;
+                    root = c;
+                } else if (c >= f.first_code && c < f.next_slot && table.length[c] <= COPY_CHUNK &&
+                           table.earlier[c] != nullptr) {
+                    n = table.length[c];
+                    root = table.root_of[c];
+                    unsigned char chunk[COPY_CHUNK];
+                    std::memcpy(chunk, table.earlier[c], COPY_CHUNK);
+                    std::memcpy(f.next, chunk, COPY_CHUNK);
+                } else {
+                    break;
+                }
+                f.r.bit += static_cast<uint64_t>(f.r.curr_size);
+                enter_string(f, c, root);
+                table.earlier[f.next_slot] = f.next;
+                f.next += n;
+                if (f.next >= row_end) break;
             }
-            if (slot < top_slot) {
-                suffix[slot] = static_cast<unsigned char>(root);
-                prefix[slot] = static_cast<uint16_t>(oc);
-                length[slot] = static_cast<uint16_t>(length[oc] + 1);
-                ++slot;
-                fc = root;
-                oc = c;
-            }
-            if (slot >= top_slot && curr_size < MAX_BITS) {
-                top_slot <<= 1;
-                ++curr_size;
-            }
-            run.out.pos += n;
+            s = f;
         }
-        int r = run.rows_done();
-        if (r < 0) return r;
+        if (s.next >= out.row_end) {
+            result = run.rows_done(s.next);
+            if (result < 0) break;
+            continue;
+        }
+        if (any_code(run, s, &result) == FINISHED) break;
+        if (s.next >= out.row_end) {
+            result = run.rows_done(s.next);
+            if (result < 0) break;
+        }
     }
-    return run.last_row();
+    clear = s.clear_code;
+    ending = s.clear_code + 1;
+    newcodes = s.first_code;
+    slot = s.next_slot;
+    top_slot = s.top;
+    reader = s.r;
+    return result;
 }
 
 } // namespace
 
 int get_next_code() {
     if (input == nullptr) return -1;
-    return next_code();
+    return reader.next();
 }
 
 int decode_image(gif_source* gif_input, int INTERLACED, row_consumer consumer) {
@@ -281,17 +419,29 @@ int decode_image(gif_source* gif_input, int INTERLACED, row_consumer consumer) {
     if (code_size < 0) return code_size;
     if (code_size < 2 || code_size > 9) return -20;
 
-    Decode_run run;
-    run.consumer = consumer;
-    run.INTERLACED = INTERLACED;
-    if (!run.out.allocate(Image_width)) return -10;
-
     input = gif_input;
-    navail_bytes = 0;
-    nbits_left = 0;
-    bit_accum = 0;
-    data_ended = false;
-    int result = run_decode(run, code_size);
+    std::size_t data_bytes = 0;
+    try {
+        data_bytes = join_sub_blocks(gif_input);
+    } catch (const std::bad_alloc&) {
+        input = nullptr;
+        return -10;
+    }
+    reader.bits = 8 * static_cast<uint64_t>(data_bytes);
+    reader.data = joined.data();
+    reader.bit = 0;
+    int result = 0;
+    // An image without pixels across gives no rows: its data is passed over.
+    if (Image_width > 0) {
+        Decode_run run;
+        run.consumer = consumer;
+        run.INTERLACED = INTERLACED;
+        if (!run.out.allocate(Image_width, Image_height)) {
+            input = nullptr;
+            return -10;
+        }
+        result = run_decode(run, code_size);
+    }
     input = nullptr;
     return result;
 }
