@@ -1,0 +1,378 @@
+// Every command, menu item and function key, reached by the headless scripts
+// tests/scripts/coverage_*.script: what the screenshots show and what the program wrote
+// (pictures and print images read back with giflib, the printer stream with the ESC/P
+// reader of the print tests).
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "print/escp_reader.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using test_support::Picture;
+
+namespace {
+
+// Screen areas of a 640 x 350 screen: the two header rows, the grid, the status line.
+struct Area {
+    int x0, y0, x1, y1;
+};
+constexpr Area HEADER{0, 0, 639, 16};
+constexpr Area GRID{0, 17, 639, 334};
+// The status line's text (the row above it is the grid's last line or the line's blank top).
+constexpr Area STATUS{0, 342, 639, 349};
+constexpr Area SCREEN{0, 0, 639, 349};
+// Where box menus, messages and the colour dialog open, and the one-line prompt strip.
+constexpr Area BOX{10, 17, 330, 200};
+constexpr Area PROMPT{18, 33, 300, 43};
+
+std::string script_text(const std::string& name) {
+    return test_support::read_file(std::string(GIFCHT_SOURCE_DIR) + "/tests/scripts/" + name);
+}
+
+// Runs a script in dir; the data files come from the ready directory.
+void run_in(const std::string& dir, const std::string& script,
+            std::map<std::string, std::string> env = {}) {
+    env.emplace("GIFCHT_HOME", std::string(GIFCHT_BINARY_DIR) + "/run");
+    env.emplace("GIFCHT_MOUSE", "1");
+    const test_support::Run_result r = test_support::run_program(dir, script_text(script), env);
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+Picture shot(const std::string& dir, const std::string& name) {
+    Picture p;
+    EXPECT_TRUE(test_support::read_png(dir + "/" + name, &p)) << name;
+    if (p.width == 0) p = {640, 350, std::vector<uint8_t>(640 * 350 * 3, 0)};
+    return p;
+}
+
+int differing(const Picture& a, const Picture& b, Area r) {
+    int n = 0;
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+// Pixels of the area in a colour other than black and white: symbols in their colours.
+int coloured(const Picture& p, Area r) {
+    int n = 0;
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x)
+            n += p.at(x, y) != 0x000000 && p.at(x, y) != 0xFFFFFF;
+    return n;
+}
+
+int count(const Picture& p, uint32_t colour, Area r) {
+    return p.count(colour, r.x0, r.y0, r.x1, r.y1);
+}
+
+// ---- GIF files, through giflib ----
+
+struct Gif {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    std::vector<std::string> rows() const {
+        std::vector<std::string> r;
+        for (int y = 0; y < height; ++y) {
+            std::string s;
+            for (int x = 0; x < width; ++x)
+                s += static_cast<char>(at(x, y) < 10 ? '0' + at(x, y) : 'a' + at(x, y) - 10);
+            r.push_back(s);
+        }
+        return r;
+    }
+};
+
+Gif read_gif(const std::string& path) {
+    Gif g;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) {
+        ADD_FAILURE() << "giflib cannot open " << path << ": " << GifErrorString(error);
+        return g;
+    }
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount >= 1) {
+        const SavedImage& image = gif->SavedImages[0];
+        g.width = image.ImageDesc.Width;
+        g.height = image.ImageDesc.Height;
+        g.pixels.assign(image.RasterBits, image.RasterBits + g.width * g.height);
+    } else {
+        ADD_FAILURE() << "giflib cannot read " << path;
+    }
+    DGifCloseFile(gif, &error);
+    return g;
+}
+
+// small.gif: 12 x 8 stitches, stitch (x, y) of colour index 1 + (x + 2y) mod 7.
+const std::vector<std::string> SMALL = {"123456712345", "345671234567", "567123456712",
+                                        "712345671234", "234567123456", "456712345671",
+                                        "671234567123", "123456712345"};
+
+void write_small_gif(const std::string& path) {
+    GifColorType colours[8] = {{0, 0, 0},   {0, 0, 170},   {0, 170, 0},  {0, 170, 170},
+                               {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170}};
+    ColorMapObject* map = GifMakeMapObject(8, colours);
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    ASSERT_NE(gif, nullptr);
+    EGifSetGifVersion(gif, false);
+    EGifPutScreenDesc(gif, 12, 8, 3, 0, map);
+    EGifPutImageDesc(gif, 0, 0, 12, 8, false, nullptr);
+    for (const std::string& row : SMALL) {
+        GifPixelType line[12];
+        for (int x = 0; x < 12; ++x)
+            line[x] = static_cast<GifPixelType>(row[x] - '0');
+        EGifPutLine(gif, line, 12);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+}
+
+// The saved picture shows the loaded one stitch for stitch, up to a renaming of the
+// colour indices (the loader maps the colour table onto the palette).
+void expect_same_pattern(const Gif& saved, const Gif& original) {
+    ASSERT_EQ(saved.width, original.width);
+    ASSERT_EQ(saved.height, original.height);
+    std::map<int, int> to_saved;
+    std::set<int> used;
+    int mismatches = 0;
+    for (size_t k = 0; k < original.pixels.size(); ++k) {
+        auto [it, fresh] = to_saved.emplace(original.pixels[k], saved.pixels[k]);
+        if (fresh && !used.insert(saved.pixels[k]).second) ++mismatches;
+        if (it->second != saved.pixels[k]) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GE(to_saved.size(), 2u);
+}
+
+} // namespace
+
+TEST(CoverageScript, FileKeysAndFileMenuOpenSaveAndChangeDirectory) {
+    const std::string dir = test_support::make_ready_dir("coverage_file");
+    fs::create_directory(dir + "/sub");
+    run_in(dir, "coverage_file.script");
+    const Picture start = shot(dir, "file_start.png"), rose = shot(dir, "file_f1_rose.png");
+
+    // F1: the file list, then rose.gif in the grid and its name in the status line.
+    EXPECT_GT(differing(shot(dir, "file_f1_list.png"), start, BOX), 500);
+    EXPECT_GT(coloured(rose, GRID), 5000);
+    EXPECT_GT(differing(rose, start, STATUS), 50);
+    // F3 asks for the name; F3 and F4 wrote the chart and the picture.
+    EXPECT_GT(differing(shot(dir, "file_f3_prompt.png"), rose, PROMPT), 300);
+    EXPECT_TRUE(fs::exists(dir + "/ROSE.CHT"));
+    expect_same_pattern(read_gif(dir + "/ROSE.GIF"), read_gif(dir + "/rose.gif"));
+    // F11 empties the grid; F2 brings the chart file back exactly as the picture was.
+    EXPECT_EQ(differing(shot(dir, "file_cleared.png"), start, GRID), 0);
+    EXPECT_EQ(differing(shot(dir, "file_f2_chart.png"), rose, GRID), 0);
+    // File menu items 3 and 6: checks.gif opened and saved again; items 5 and 4: its
+    // chart file written, then the rose's chart file opened.
+    EXPECT_GT(differing(shot(dir, "file_menu_open.png"), rose, BOX), 500);
+    EXPECT_GT(differing(shot(dir, "file_menu3_checks.png"), rose, GRID), 5000);
+    expect_same_pattern(read_gif(dir + "/CHECKS2.GIF"), read_gif(dir + "/checks.gif"));
+    EXPECT_TRUE(fs::exists(dir + "/CHECKS.CHT"));
+    const Picture again = shot(dir, "file_menu4_rose.png");
+    EXPECT_EQ(differing(again, rose, GRID), 0);
+    // F5 shows the directory being typed and changes into sub; item 1 goes back.
+    EXPECT_GT(differing(shot(dir, "file_f5_prompt.png"), again, PROMPT), 300);
+    EXPECT_GT(differing(shot(dir, "file_f5_sub.png"), again, STATUS), 20);
+    const Picture back = shot(dir, "file_menu1_back.png");
+    EXPECT_EQ(differing(back, again, STATUS), 0);
+    // F6 to a drive that does not exist: message 1; item 2 with the drive in use: the
+    // prompt, then the screen as it was.
+    EXPECT_GT(differing(shot(dir, "file_f6_message.png"), back, BOX), 500);
+    EXPECT_GT(differing(shot(dir, "file_menu2_prompt.png"), back, PROMPT), 100);
+    EXPECT_EQ(differing(shot(dir, "file_menu2_done.png"), back, SCREEN), 0);
+}
+
+TEST(CoverageScript, EditMenuItemsAndSubMenusChangeTheChart) {
+    const std::string dir = test_support::make_temp_dir("coverage_edit");
+    write_small_gif(dir + "/small.gif");
+    run_in(dir, "coverage_edit.script");
+    const Picture loaded = shot(dir, "edit_loaded.png");
+
+    // Erase 7, replace 1 by 2, fill the empty stitches with 5.
+    EXPECT_EQ(
+        read_gif(dir + "/E234.GIF").rows(),
+        (std::vector<std::string>{"223456522345", "345652234565", "565223456522", "522345652234",
+                                  "234565223456", "456522345652", "652234565223", "223456522345"}));
+    // A row at the top and the bottom, a column at the right and the left: all empty.
+    std::vector<std::string> grown = {std::string(14, '0')};
+    for (const std::string& row : read_gif(dir + "/E234.GIF").rows())
+        grown.push_back("0" + row + "0");
+    grown.push_back(std::string(14, '0'));
+    EXPECT_EQ(read_gif(dir + "/E6.GIF").rows(), grown);
+    // Deleting above, below, right and left of the cursor (column 6, row 3) leaves its stitch.
+    EXPECT_EQ(read_gif(dir + "/E7.GIF").rows(), std::vector<std::string>{"6"});
+    // Inserting at the cursor: rows from the cursor's move down, the columns left of it
+    // move left; the cursor's row and column are empty.
+    std::vector<std::string> inserted;
+    for (int y = 0; y < 8; ++y) {
+        if (y == 3) inserted.push_back(std::string(13, '0'));
+        inserted.push_back(SMALL[y].substr(0, 7) + "0" + SMALL[y].substr(7));
+    }
+    EXPECT_EQ(read_gif(dir + "/E8.GIF").rows(), inserted);
+    // Removing the cursor's row and column.
+    std::vector<std::string> removed;
+    for (int y = 0; y < 8; ++y)
+        if (y != 3) removed.push_back(SMALL[y].substr(0, 6) + SMALL[y].substr(7));
+    EXPECT_EQ(read_gif(dir + "/E9.GIF").rows(), removed);
+
+    // The menus and the prompt line of the cursor pause.
+    EXPECT_GT(differing(shot(dir, "edit_menu.png"), loaded, BOX), 1000);
+    EXPECT_GT(differing(shot(dir, "edit_symbol_list.png"), loaded, BOX), 500);
+    for (const char* menu : {"edit_grow_menu.png", "edit_delete_menu.png", "edit_insert_menu.png",
+                             "edit_remove_menu.png"})
+        EXPECT_GT(differing(shot(dir, menu), loaded, BOX), 500) << menu;
+    EXPECT_GT(differing(shot(dir, "edit_pause.png"), loaded, STATUS), 300);
+    EXPECT_GT(differing(shot(dir, "edit_grown.png"), shot(dir, "edit_filled.png"), GRID), 20);
+    EXPECT_GT(differing(shot(dir, "edit_inserted.png"), loaded, GRID), 100);
+
+    // Item 10: symbol 1 turns from blue to green.
+    constexpr uint32_t BLUE = 0x0000AA, GREEN = 0x00AA00;
+    const Picture before_colour = shot(dir, "edit_menu_colour_row.png");
+    const Picture recoloured = shot(dir, "edit_recoloured.png");
+    EXPECT_GT(differing(shot(dir, "edit_colours.png"), before_colour, BOX), 3000);
+    EXPECT_GT(count(loaded, BLUE, GRID), 50);
+    EXPECT_EQ(count(recoloured, BLUE, GRID), 0);
+    EXPECT_GT(count(recoloured, GREEN, GRID), count(loaded, GREEN, GRID) + 50);
+    // Item 11: palette entry 2 (green) takes another colour of the palette chooser.
+    const Picture repainted = shot(dir, "edit_repainted.png");
+    EXPECT_GT(differing(shot(dir, "edit_palette.png"), recoloured, SCREEN), 20000);
+    EXPECT_EQ(count(repainted, GREEN, GRID), 0);
+    EXPECT_GT(differing(repainted, recoloured, GRID), 100);
+    // Item 12 draws the symbols without colour; F12 gives the colours back.
+    EXPECT_EQ(coloured(shot(dir, "edit_black.png"), GRID), 0);
+    const Picture colour_again = shot(dir, "edit_colour_again.png");
+    EXPECT_EQ(differing(colour_again, repainted, GRID), 0);
+    // Item 5: the scale window's option line and the small picture at its top left.
+    const Picture scale = shot(dir, "edit_scale_view.png");
+    EXPECT_GT(differing(scale, colour_again, HEADER), 300);
+    EXPECT_GT(coloured(scale, Area{0, 10, 20, 30}), 40);
+    EXPECT_EQ(coloured(scale, Area{100, 40, 639, 349}), 0);
+    EXPECT_GT(coloured(shot(dir, "edit_after_scale.png"), GRID), 500);
+    // Item 1: a new empty chart, no symbols and no file name.
+    const Picture fresh = shot(dir, "edit_new.png");
+    EXPECT_EQ(coloured(fresh, GRID), 0);
+    EXPECT_GT(differing(fresh, loaded, STATUS), 20);
+}
+
+TEST(CoverageScript, GridKeysDragsJumpsAndTheLowerBar) {
+    const std::string dir = test_support::make_temp_dir("coverage_grid");
+    run_in(dir, "coverage_grid.script");
+
+    // The path of the cursor, as the symbols left on it show in the saved picture.
+    const Gif path = read_gif(dir + "/PATH.GIF");
+    ASSERT_EQ(path.width, 640);
+    ASSERT_EQ(path.height, 480);
+    std::map<std::pair<int, int>, int> marks;
+    for (int y = 0; y < path.height; ++y)
+        for (int x = 0; x < path.width; ++x)
+            if (path.at(x, y) != 0) marks[{x, y}] = path.at(x, y);
+    std::map<std::pair<int, int>, int> expected = {
+        // Right, r, R; Up, u, U.
+        {{321, 240}, 1},
+        {{322, 240}, 1},
+        {{323, 240}, 1},
+        {{323, 239}, 1},
+        {{323, 238}, 1},
+        {{323, 237}, 1},
+        // Left, l, L, Down, d, D back to the start; symbol 2 from the Symbols menu. The
+        // stitch below it was placed and erased with Del.
+        {{320, 240}, 2},
+        // PgDn, Ctrl-R, PgUp; Ctrl-L and one row up.
+        {{320, 250}, 3},
+        {{330, 250}, 3},
+        {{330, 240}, 3},
+        {{320, 239}, 3},
+        // The placing drag laid five, the erasing drag took four of them again.
+        {{320, 245}, 3},
+        // Home and End: the visible area's edges.
+        {{292, 245}, 4},
+        {{347, 245}, 4}};
+    EXPECT_EQ(marks, expected);
+
+    const Picture keys = shot(dir, "grid_keys.png");
+    EXPECT_GT(coloured(keys, GRID), 100);
+    EXPECT_EQ(differing(shot(dir, "grid_f8.png"), keys, SCREEN), 0);
+    const Picture placed = shot(dir, "grid_drag_place.png");
+    const Picture erased = shot(dir, "grid_drag_erase.png");
+    EXPECT_GT(differing(placed, keys, GRID), 100);
+    EXPECT_GT(differing(placed, erased, GRID), 100);
+
+    // The jumps move the view away; C brings it back to the centre.
+    const Picture centre = shot(dir, "grid_centre.png");
+    const Picture paged = shot(dir, "grid_paged.png");
+    EXPECT_LT(differing(centre, paged, GRID), 200);
+    for (const char* jump :
+         {"grid_top.png", "grid_bottom.png", "grid_far_right.png", "grid_far_left.png"})
+        EXPECT_GT(differing(shot(dir, jump), centre, GRID), 1000) << jump;
+
+    // The marker on the bars: lower bar first item, last item, upper bar; Esc removes it.
+    const Picture bar_top = shot(dir, "grid_bar_top.png");
+    EXPECT_GT(differing(bar_top, centre, HEADER), 20);
+    EXPECT_GT(differing(shot(dir, "grid_bar_right.png"), bar_top, HEADER), 20);
+    EXPECT_GT(differing(shot(dir, "grid_bar_upper.png"), bar_top, HEADER), 20);
+    EXPECT_EQ(differing(shot(dir, "grid_bar_left.png"), centre, HEADER), 0);
+
+    // Clicks on the lower bar's items: each moves the view; Center brings it back.
+    // The jumps reach the chart's edges; the arrows scroll 30 stitches over the empty
+    // grid, which moves the few symbols and the dashed lines only.
+    for (const char* click :
+         {"grid_click_top.png", "grid_click_bottom.png", "grid_click_far_left.png",
+          "grid_click_far_right.png", "grid_enter_top.png"})
+        EXPECT_GT(differing(shot(dir, click), centre, GRID), 1000) << click;
+    for (const char* click : {"grid_click_arrow_right.png", "grid_click_arrow_up.png",
+                              "grid_click_arrow_down.png", "grid_click_arrow_left.png"})
+        EXPECT_GT(differing(shot(dir, click), centre, GRID), 200) << click;
+    EXPECT_LT(differing(shot(dir, "grid_click_centre.png"), paged, GRID), 200);
+    EXPECT_LT(differing(shot(dir, "grid_enter_centre.png"), paged, GRID), 200);
+}
+
+TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
+    const std::string dir = test_support::make_ready_dir("coverage_print");
+    // Printing polls for Esc at every pixel: the default idle count keeps the script's
+    // keys for the moments the program waits.
+    run_in(dir, "coverage_print.script",
+           {{"GIFCHT_PRINTER", dir + "/out.prn"}, {"GIFCHT_SCRIPT_IDLE", "50000"}});
+    const Picture menu = shot(dir, "print_menu.png");
+
+    // Item 1: the whole chart, 70 stitches of 9 dots and the first ruled column.
+    const Gif whole = read_gif(dir + "/CHTPRT/WHOLE.GIF");
+    EXPECT_EQ(whole.width, 1 + 9 * 70);
+    EXPECT_GT(whole.height, 9 * 46);
+    // Item 2: the area of the picture view, narrowed by one stitch on the left and right.
+    const Picture view = shot(dir, "print_area_view.png");
+    EXPECT_GT(differing(view, menu, HEADER), 300);
+    EXPECT_GT(differing(shot(dir, "print_area_moved.png"), view, Area{0, 11, 100, 80}), 10);
+    EXPECT_GT(differing(shot(dir, "print_sides_menu.png"), view, BOX), 500);
+    const Gif part = read_gif(dir + "/CHTPRT/PART.GIF");
+    EXPECT_EQ((part.width - 1) % 9, 0);
+    EXPECT_LT(part.width, whole.width);
+    EXPECT_GT(part.width, 9 * 20);
+
+    // Items 5 and 6: printer information before and after switching density and speed.
+    const Picture info = shot(dir, "print_info.png");
+    EXPECT_GT(differing(info, menu, BOX), 500);
+    EXPECT_GT(differing(shot(dir, "print_settings.png"), menu, BOX), 500);
+    EXPECT_GT(differing(shot(dir, "print_info_after.png"), info, BOX), 20);
+
+    // Item 3: the ready message, then ESC/P graphics in the printer stream.
+    EXPECT_GT(differing(shot(dir, "print_ready_message.png"), menu, BOX), 300);
+    std::ifstream in(dir + "/out.prn", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty());
+    const escp::Page page = escp::read(bytes, 3);
+    EXPECT_TRUE(page.errors.empty()) << page.errors.front();
+    EXPECT_GT(page.total_dots(), 10000);
+    EXPECT_GE(page.resets, 1);
+}
