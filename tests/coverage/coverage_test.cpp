@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,6 +70,14 @@ int coloured(const Picture& p, Area r) {
         for (int x = r.x0; x <= r.x1; ++x)
             n += p.at(x, y) != 0x000000 && p.at(x, y) != 0xFFFFFF;
     return n;
+}
+
+// A fingerprint of a whole screenshot, to tell screens apart.
+uint64_t fingerprint(const Picture& p) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : p.rgb)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
 }
 
 int count(const Picture& p, uint32_t colour, Area r) {
@@ -375,4 +384,153 @@ TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
     EXPECT_TRUE(page.errors.empty()) << page.errors.front();
     EXPECT_GT(page.total_dots(), 10000);
     EXPECT_GE(page.resets, 1);
+}
+
+TEST(CoverageScript, PictureViewOptionsOfTheFindScaleAndResizeModes) {
+    const std::string dir = test_support::make_ready_dir("coverage_view");
+    run_in(dir, "coverage_view.script");
+    const Picture before = shot(dir, "view_grid_before.png");
+
+    // Mode 10: the option line and the picture; the box moves, the canvas scrolls, and
+    // go there moves the grid view five stitches right.
+    const Picture find = shot(dir, "view10.png");
+    EXPECT_GT(differing(find, before, HEADER), 300);
+    EXPECT_GT(coloured(find, Area{0, 11, 69, 57}), 1500);
+    EXPECT_EQ(coloured(find, Area{80, 60, 639, 349}), 0);
+    EXPECT_GT(differing(shot(dir, "view10_box_moved.png"), find, Area{0, 11, 120, 60}), 10);
+    EXPECT_GT(differing(shot(dir, "view10_scrolled.png"), find, Area{0, 0, 639, 60}), 1000);
+    EXPECT_GT(differing(shot(dir, "view_grid_there.png"), before, GRID), 5000);
+
+    // Mode 30: rows up doubles the picture's height, columns up its width; down again
+    // gives back the original preview.
+    const Picture scale = shot(dir, "view30.png");
+    const int one = coloured(scale, Area{0, 11, 639, 349});
+    EXPECT_GT(one, 1500);
+    EXPECT_NEAR(coloured(shot(dir, "view30_rows_up.png"), Area{0, 11, 639, 349}), 2 * one,
+                one / 10);
+    EXPECT_NEAR(coloured(shot(dir, "view30_cols_up.png"), Area{0, 11, 639, 349}), 2 * one,
+                one / 10);
+    EXPECT_EQ(differing(shot(dir, "view30_back.png"), scale, Area{0, 11, 639, 349}), 0);
+    // The ratio menu, a ratio of 3 on the option line, the size display.
+    EXPECT_GT(differing(shot(dir, "view30_ratio_menu.png"), scale, BOX), 500);
+    EXPECT_GT(differing(shot(dir, "view30_ratio_3.png"), scale, Area{0, 0, 639, 10}), 5);
+    EXPECT_GT(differing(shot(dir, "view30_size_info.png"), scale, BOX), 500);
+
+    // Saved with rows up at ratio 3: every row three times.
+    const Gif rose = read_gif(dir + "/rose.gif");
+    const Gif scaled = read_gif(dir + "/SCALED.GIF");
+    ASSERT_EQ(scaled.width, 70);
+    ASSERT_EQ(scaled.height, 3 * 46);
+    Gif every_third = scaled;
+    every_third.height = 46;
+    every_third.pixels.clear();
+    for (int y = 0; y < scaled.height; ++y) {
+        if (y % 3 == 0)
+            for (int x = 0; x < 70; ++x)
+                every_third.pixels.push_back(static_cast<unsigned char>(scaled.at(x, y)));
+        else
+            for (int x = 0; x < 70; ++x)
+                EXPECT_EQ(scaled.at(x, y), scaled.at(x, y - 1)) << x << "," << y;
+    }
+    expect_same_pattern(every_third, rose);
+    EXPECT_GT(coloured(shot(dir, "view_scaled.png"), GRID), 5000);
+
+    // Mode 40: the resize view's option line; saved at 35 stitches wide.
+    EXPECT_GT(differing(shot(dir, "view40.png"), before, HEADER), 200);
+    const Gif resized = read_gif(dir + "/RESIZED.GIF");
+    EXPECT_EQ(resized.width, 35);
+    EXPECT_EQ(resized.height, 3 * 46);
+}
+
+TEST(CoverageScript, InfoMenuSizesGaugeLinesAndTheSettingsFile) {
+    const std::string home = test_support::make_ready_dir("coverage_info_home");
+    const std::string dir = test_support::make_temp_dir("coverage_info");
+    write_small_gif(dir + "/small.gif");
+    run_in(dir, "coverage_info.script", {{"GIFCHT_HOME", home}});
+    const Picture menu = shot(dir, "info_menu.png");
+
+    EXPECT_GT(differing(menu, shot(dir, "info_width_prompt.png"), PROMPT), 100);
+    EXPECT_GT(differing(shot(dir, "info_width_message.png"), menu, BOX), 500);
+    // Item 2: 8 to 12 rows, the rows on even grid rows doubled.
+    EXPECT_GT(differing(shot(dir, "info_resize_view.png"), menu, HEADER), 200);
+    EXPECT_EQ(
+        read_gif(dir + "/I2.GIF").rows(),
+        (std::vector<std::string>{SMALL[0], SMALL[0], SMALL[1], SMALL[2], SMALL[2], SMALL[3],
+                                  SMALL[4], SMALL[4], SMALL[5], SMALL[6], SMALL[6], SMALL[7]}));
+    // Items 3 and 4: the cells grow; item 5 gives them another shape.
+    const Picture gauge = shot(dir, "info_gauge.png");
+    EXPECT_GT(differing(gauge, shot(dir, "info_resized.png"), GRID), 5000);
+    EXPECT_GT(differing(shot(dir, "info_width_choice.png"), gauge, BOX), 300);
+    EXPECT_GT(differing(shot(dir, "info_gauge_wide.png"), gauge, GRID), 5000);
+    // Item 6: 12 to 10 rows, two rows dropped.
+    EXPECT_GT(differing(shot(dir, "info_height_view.png"), gauge, HEADER), 200);
+    EXPECT_EQ(read_gif(dir + "/I6.GIF").rows(),
+              (std::vector<std::string>{SMALL[0], SMALL[1], SMALL[2], SMALL[2], SMALL[3], SMALL[4],
+                                        SMALL[5], SMALL[6], SMALL[6], SMALL[7]}));
+    // Items 7 to 10: the dashed lines change; the settings file holds them and the gauge
+    // of item 5; restoring brings back the saved lines.
+    const Picture lines = shot(dir, "info_lines.png");
+    EXPECT_GT(differing(lines, shot(dir, "info_lines_changed.png"), GRID), 50);
+    EXPECT_EQ(differing(shot(dir, "info_restored.png"), lines, GRID), 0);
+    EXPECT_EQ(test_support::read_file(home + "/gifcht.cfg"), "6.000000,10.000000,3,2\n");
+}
+
+TEST(CoverageScript, HelpMenuShowsEachOfItsPages) {
+    const std::string dir = test_support::make_temp_dir("coverage_help");
+    run_in(dir, "coverage_help.script");
+    const Picture chart = shot(dir, "help_chart.png");
+    EXPECT_GT(differing(shot(dir, "help_menu.png"), chart, BOX), 1000);
+    std::set<uint64_t> pages;
+    for (int k = 1; k <= 14; ++k) {
+        const std::string name = (k < 10 ? "help_0" : "help_") + std::to_string(k) + ".png";
+        const Picture page = shot(dir, name);
+        EXPECT_GT(differing(page, chart, SCREEN), 50000) << name;
+        pages.insert(fingerprint(page));
+    }
+    EXPECT_EQ(pages.size(), 14u);
+    EXPECT_EQ(differing(shot(dir, "help_back.png"), chart, SCREEN), 0);
+}
+
+TEST(CoverageScript, UpperBarClicksAndTheRefusalsOfAnEmptyChart) {
+    const std::string dir = test_support::make_temp_dir("coverage_bars");
+    run_in(dir, "coverage_bars.script");
+    const Picture start = shot(dir, "bars_start.png");
+    std::set<uint64_t> boxes;
+    for (const char* name :
+         {"bars_file.png", "bars_edit.png", "bars_symbols.png", "bars_view.png", "bars_print.png",
+          "bars_print_empty.png", "bars_info.png", "bars_help.png", "bars_f7_empty.png"}) {
+        const Picture p = shot(dir, name);
+        EXPECT_GT(differing(p, start, BOX), 300) << name;
+        boxes.insert(fingerprint(p));
+    }
+    EXPECT_EQ(boxes.size(), 9u);
+    EXPECT_EQ(differing(shot(dir, "bars_end.png"), start, SCREEN), 0);
+}
+
+TEST(CoverageScript, TheCommandsThatEndTheProgram) {
+    // F9: cancelled it goes on; then the chart is saved and the program ends.
+    std::string dir = test_support::make_temp_dir("coverage_end_f9");
+    run_in(dir, "coverage_end_f9.script");
+    EXPECT_TRUE(fs::exists(dir + "/end_f9_cancelled.png"));
+    EXPECT_GT(fs::file_size(dir + "/END.CHT"), 0u);
+    EXPECT_FALSE(fs::exists(dir + "/end_f9_never.png"));
+    // File menu, item 8.
+    dir = test_support::make_temp_dir("coverage_end_file8");
+    run_in(dir, "coverage_end_file8.script");
+    EXPECT_GT(fs::file_size(dir + "/MENU.CHT"), 0u);
+    EXPECT_FALSE(fs::exists(dir + "/end_file8_never.png"));
+    // File menu, item 7: the first answer stays, the second ends.
+    dir = test_support::make_temp_dir("coverage_end_quit");
+    run_in(dir, "coverage_end_quit.script");
+    const Picture question = shot(dir, "end_quit_question.png");
+    const Picture stayed = shot(dir, "end_quit_stayed.png");
+    EXPECT_GT(differing(question, stayed, BOX), 300);
+    EXPECT_FALSE(fs::exists(dir + "/end_quit_never.png"));
+    // F10, with a symbol placed and nothing saved.
+    dir = test_support::make_temp_dir("coverage_end_f10");
+    run_in(dir, "coverage_end_f10.script");
+    EXPECT_TRUE(fs::exists(dir + "/end_f10_before.png"));
+    EXPECT_FALSE(fs::exists(dir + "/end_f10_never.png"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".CHT") << entry.path();
 }
