@@ -383,7 +383,10 @@ TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
     const escp::Page page = escp::read(bytes, 3);
     EXPECT_TRUE(page.errors.empty()) << page.errors.front();
     EXPECT_GT(page.total_dots(), 10000);
-    EXPECT_GE(page.resets, 1);
+    // Item 4 printed the part after it: a second job in the same stream.
+    EXPECT_GT(differing(shot(dir, "print_part_ready.png"), menu, BOX), 300);
+    EXPECT_GT(coloured(shot(dir, "print_part_printed.png"), GRID), 5000);
+    EXPECT_GE(page.resets, 2);
 }
 
 TEST(CoverageScript, PictureViewOptionsOfTheFindScaleAndResizeModes) {
