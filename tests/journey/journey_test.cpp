@@ -207,6 +207,10 @@ class Journey : public ::testing::Test {
             fs::copy(entry.path(), dir / name, fs::copy_options::recursive);
         }
         printer_ = (dir / "journey.prn").string();
+        // The runs keep the harness's own idle count: the print image's pixel source polls
+        // for Esc once a pixel, 2701 times between two progress dots, and with a much
+        // smaller count the next line of the script would reach it in the middle of the
+        // print job.
 
         const auto first = test_support::run_program(
             dir_, test_support::read_file((SCRIPTS / "journey_first_run.script").string()),
@@ -225,9 +229,9 @@ class Journey : public ::testing::Test {
     }
 
     void SetUp() override {
+        ASSERT_TRUE(fs::exists(RUN_DIR / "rose.gif")) << "the sample pictures are missing";
         ASSERT_EQ(first_status_, 0) << first_output_;
         ASSERT_EQ(second_status_, 0) << second_output_;
-        ASSERT_TRUE(fs::exists(RUN_DIR / "rose.gif")) << "the sample pictures are missing";
         rose_ = decode_gif(test_support::read_file((fs::path(dir_) / "rose.gif").string()));
         ASSERT_TRUE(rose_.ok);
         ASSERT_EQ(rose_.width, ROSE_WIDTH);
@@ -394,6 +398,7 @@ TEST_F(Journey, ThePrintImageShowsTheWholeChartDotForDot) {
     ASSERT_TRUE(image.ok);
     // 1 + 9 V C pixels across; a ruled row and H times 9 glyph rows per chart row, a ruled
     // row below, then the legend lines of 9 glyph rows and a blank row each.
+    // The print area is the extent of the reopened chart, so these sizes are its size.
     ASSERT_EQ(image.width, 1 + 9 * V * WIDTH);
     const int chart_rows = HEIGHT * (1 + 9 * H) + 1;
     ASSERT_GE(image.height, chart_rows + 10);
