@@ -222,6 +222,11 @@ stroked_char convert_record(int code, const std::string& pairs) {
         for (point& p : s)
             p = {centre + to_pixels(p.first), to_pixels(p.second - cap_top)};
     keep_dot_apart(code, strokes);
+    // Nothing reaches above the cell: a prompt or a box saves the screen from the top of
+    // its text row, and a dot above it would stay behind when the prompt closes.
+    for (stroke& s : strokes)
+        for (point& p : s)
+            p.second = std::max(p.second, 0);
     // Each stroke becomes the lines between its points; a stroke that rounds to a single
     // pixel (a small dot) stays as that pixel.
     for (const stroke& s : strokes) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "print/escp_reader.h"
+#include "support/gif_read.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -86,41 +87,8 @@ int count(const Picture& p, uint32_t colour, Area r) {
 
 // ---- GIF files, through giflib ----
 
-struct Gif {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-    int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    std::vector<std::string> rows() const {
-        std::vector<std::string> r;
-        for (int y = 0; y < height; ++y) {
-            std::string s;
-            for (int x = 0; x < width; ++x)
-                s += static_cast<char>(at(x, y) < 10 ? '0' + at(x, y) : 'a' + at(x, y) - 10);
-            r.push_back(s);
-        }
-        return r;
-    }
-};
-
-Gif read_gif(const std::string& path) {
-    Gif g;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (gif == nullptr) {
-        ADD_FAILURE() << "giflib cannot open " << path << ": " << GifErrorString(error);
-        return g;
-    }
-    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount >= 1) {
-        const SavedImage& image = gif->SavedImages[0];
-        g.width = image.ImageDesc.Width;
-        g.height = image.ImageDesc.Height;
-        g.pixels.assign(image.RasterBits, image.RasterBits + g.width * g.height);
-    } else {
-        ADD_FAILURE() << "giflib cannot read " << path;
-    }
-    DGifCloseFile(gif, &error);
-    return g;
-}
+using test_support::Gif;
+using test_support::read_gif;
 
 // small.gif: 12 x 8 stitches, stitch (x, y) of colour index 1 + (x + 2y) mod 7.
 const std::vector<std::string> SMALL = {"123456712345", "345671234567", "567123456712",

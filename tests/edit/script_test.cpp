@@ -10,38 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/gif_read.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels; // row by row
-    std::string signature;
-    unsigned char at(int x, int y) const { return pixels[y * width + x]; }
-};
-
-Picture read_gif(const fs::path& path) {
-    Picture p;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (gif == nullptr) {
-        ADD_FAILURE() << "giflib cannot open " << path << ": " << GifErrorString(error);
-        return p;
-    }
-    if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
-        ADD_FAILURE() << "giflib cannot read " << path << ": " << GifErrorString(gif->Error);
-        DGifCloseFile(gif, &error);
-        return p;
-    }
-    const SavedImage& image = gif->SavedImages[0];
-    p.width = image.ImageDesc.Width;
-    p.height = image.ImageDesc.Height;
-    p.pixels.assign(image.RasterBits, image.RasterBits + p.width * p.height);
-    p.signature = DGifGetGifVersion(gif);
-    DGifCloseFile(gif, &error);
-    return p;
-}
+using Picture = test_support::Gif;
+Picture read_gif(const fs::path& path) { return test_support::read_gif(path.string()); }
 
 class Edit_script : public ::testing::Test {
   protected:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gif_read.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -107,31 +108,8 @@ TEST(InputScript, CursorPlacingPagingAndScrollingShowOnTheScreen) {
     EXPECT_NEAR(two.left() - shifted.left(), 114, 1);
 }
 
-struct Gif {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-    unsigned char at(int x, int y) const { return pixels[y * width + x]; }
-};
-
-Gif read_gif(const std::string& path) {
-    Gif g;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (gif == nullptr) {
-        ADD_FAILURE() << "giflib cannot open " << path << ": " << GifErrorString(error);
-        return g;
-    }
-    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount >= 1) {
-        const SavedImage& image = gif->SavedImages[0];
-        g.width = image.ImageDesc.Width;
-        g.height = image.ImageDesc.Height;
-        g.pixels.assign(image.RasterBits, image.RasterBits + g.width * g.height);
-    } else {
-        ADD_FAILURE() << "giflib cannot read " << path;
-    }
-    DGifCloseFile(gif, &error);
-    return g;
-}
+using test_support::Gif;
+using test_support::read_gif;
 
 TEST(MouseScript, DragDrawsALineAndClicksOpenTheMenuUnderTheMarker) {
     const std::string dir = run_script("mouse_drag_line.script");
