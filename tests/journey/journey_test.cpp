@@ -391,6 +391,19 @@ TEST_F(Journey, TheReopenedChartLooksAsItDidBeforeQuitting) {
     EXPECT_FALSE(after.same_region(before, 130, 342, 226, 349)) << "file name";
 }
 
+TEST_F(Journey, TheInfoMenuShowsTheSameSizeGaugeAndGridLines) {
+    // The Info menu's rows carry their values: 60 stitches, 47 rows, 12 and 10 to the
+    // inch, 5 by 4.7 inches, grid lines every 5 and 4. The same box over the same chart
+    // after reopening shows that all of them came back from the chart file.
+    const Picture plain = shot("journey_saved.png");
+    const Picture before = shot("journey_info_saved.png");
+    const Picture after = shot("journey_info_reopened.png");
+    ASSERT_EQ(before.height, 350);
+    ASSERT_EQ(after.height, 350);
+    EXPECT_FALSE(before.same_region(plain, 0, 17, 639, 120)) << "no menu on the screen";
+    EXPECT_TRUE(after.same_region(before, 0, 0, 639, 340));
+}
+
 TEST_F(Journey, ThePrintImageShowsTheWholeChartDotForDot) {
     const fs::path path = fs::path(dir_) / "CHTPRT" / "PAGE.GIF";
     ASSERT_TRUE(fs::exists(path));
