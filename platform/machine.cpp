@@ -275,6 +275,10 @@ void platform_set_exit_handler(void (*handler)()) {
     machine::exit_handler = handler;
 }
 
+void platform_note_work() {
+    machine::note_activity();
+}
+
 void platform_exit(int status) {
     if (machine::exits_throw) {
         machine::exiting = false;

@@ -31,6 +31,9 @@ void nosound();
 void delay(int ms);
 
 // ---- program hooks ----
+// The program is working (making a file's pixels, say) between its polls for Esc, so the
+// polls do not make it idle for the input script.
+void platform_note_work();
 // Starts the platform: reads the environment settings and chooses the backend. Called
 // first thing by main.
 void platform_start(int argc, char** argv);

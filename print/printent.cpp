@@ -5,6 +5,8 @@
 // rows.
 #include "print/printent.h"
 
+#include "platform/pcbios.h"
+
 #include <algorithm>
 
 #include "grid/findrow.h"
@@ -132,6 +134,9 @@ int PrtEntry(int re_init) {
     if (re_init == 1) return start_image();
     int key = Get_input();
     if (key == 27 || key == 339) return -1;
+    // Every pixel made is work: the polls for Esc between them never make the program
+    // look idle to the input script, however long a row of the image is.
+    platform_note_work();
     if (a == 8) return cell_end();
     if (b >= columns()) return next_row();
     int pixel = (this_line[b] & print_symbols[a]) != 0 ? DOT : NO_DOT;
