@@ -54,7 +54,7 @@ Bytes giflib_encode_grid() {
         return GifMakeMapObject(256, colors);
     }();
     Bytes out;
-    out.reserve(400000);
+    out.reserve(1 << 20);
     int err = 0;
     GifFileType* gif = EGifOpen(&out, to_bytes, &err);
     EGifPutScreenDesc(gif, W, H, 8, 0, map);
@@ -77,7 +77,7 @@ void put_in_grid(const Bytes& p) {
 
 Bytes program_encode_grid() {
     Bytes out;
-    out.reserve(400000);
+    out.reserve(1 << 20);
     static gif_sink sink;
     sink_to_memory(&sink, &out);
     write_chart_image(&sink, 10);

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "files/compress.h"
@@ -81,6 +83,13 @@ void take_extent() {
     last_j = clamp(end_j, first_j, GRID_ROWS - 1);
 }
 
+// The row is complete: its progress dot, and on to the next row.
+void row_done() {
+    outtextxy(j, 10, ".");
+    i = first_i;
+    ++j;
+}
+
 } // namespace
 
 int NextEntry(int re_init) {
@@ -95,12 +104,18 @@ int NextEntry(int re_init) {
     if (j > last_j) return -1;
     Find_row(j);
     int stitch = this_row[i];
-    if (++i > last_i) {
-        outtextxy(j, 10, ".");
-        i = first_i;
-        ++j;
-    }
+    if (++i > last_i) row_done();
     return stitch;
+}
+
+int NextEntry_run(const unsigned char** run) {
+    setcolor(15);
+    if (j > last_j) return 0;
+    Find_row(j);
+    *run = this_row + i;
+    int n = last_i - i + 1;
+    row_done();
+    return n;
 }
 
 // ---- the blocks of the file ----

@@ -50,3 +50,7 @@ void Putword(int w, gif_sink* fp);
 // The chart grid's pixel source: the picture extent row by row, with the "SAVING FILE"
 // title and a progress dot per row.
 int NextEntry(int re_init);
+// The pixels NextEntry would give next, up to the end of their row: *run points at them
+// and the result is their number (0 when the image is complete). The row's progress dot
+// is drawn as NextEntry draws it.
+int NextEntry_run(const unsigned char** run);
