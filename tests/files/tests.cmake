@@ -23,3 +23,10 @@ if(NOT GIFCHT_SANITIZE)
   set_tests_properties(files_reader_fuzz PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
     LABELS fuzz)
 endif()
+
+# The headless run of the open and save commands needs the program and its ready
+# directory.
+if(TARGET files_commands_test)
+  target_link_libraries(files_commands_test PRIVATE gif)
+  add_dependencies(files_commands_test gifcht ready_dir)
+endif()
