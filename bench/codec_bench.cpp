@@ -127,25 +127,23 @@ void Decode_giflib(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 
-void Encode_program(benchmark::State& state) {
+// Encodes the grid with encode; table_entries tells the header's size, so that the data
+// bytes can be compared (the program's table has 16 entries, giflib's 256).
+void encode_grid(benchmark::State& state, Bytes (*encode)(), int table_entries) {
     set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
     size_t size = 0;
     for (auto _ : state)
-        size = program_encode_grid().size();
+        size = encode().size();
     state.counters["file_bytes"] = static_cast<double>(size);
-    // Data bytes only: the program's table has 16 entries, giflib's 256.
-    state.counters["data_bytes"] = static_cast<double>(size - 13 - 48);
+    state.counters["data_bytes"] = static_cast<double>(size - 13 - 3 * table_entries);
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 
+void Encode_program(benchmark::State& state) {
+    encode_grid(state, program_encode_grid, 16);
+}
 void Encode_giflib(benchmark::State& state) {
-    set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
-    size_t size = 0;
-    for (auto _ : state)
-        size = giflib_encode_grid().size();
-    state.counters["file_bytes"] = static_cast<double>(size);
-    state.counters["data_bytes"] = static_cast<double>(size - 13 - 768);
-    state.SetItemsProcessed(state.iterations() * W * H);
+    encode_grid(state, giflib_encode_grid, 256);
 }
 
 // Arguments: colours, noisy (1) or flat (0).
@@ -165,18 +163,3 @@ BENCHMARK(Encode_giflib)->Apply(pictures);
 } // namespace
 
 BENCHMARK_MAIN();
-namespace {
-int no_rows(unsigned char*, int, int, int) { return 0; }
-void Decode_only(benchmark::State& state) {
-    set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
-    const Bytes file = program_encode_grid();
-    static gif_source src;
-    for (auto _ : state) {
-        source_from_memory(&src, file.data(), file.size());
-        int INTERLACED = 0;
-        version(&INTERLACED, &src);
-        benchmark::DoNotOptimize(decode_image(&src, INTERLACED, no_rows));
-    }
-}
-BENCHMARK(Decode_only)->Apply(pictures);
-}

@@ -163,25 +163,21 @@ template <class Pixels> long encode(int init_bits, gif_sink* outfile, Pixels& pi
             c &= 0xFF;
             const int32_t fcode = (static_cast<int32_t>(c) << maxbits) + ent;
             int i = (c << hshift) ^ ent;
-            if (htab[i] == fcode) {
-                ent = codetab[i];
-                continue;
-            }
-            if (htab[i] >= 0) {
-                const int disp = i == 0 ? 1 : hsize - i;
-                bool found = false;
+            // The first slot, then the secondary probe: a slot that holds fcode ends the
+            // search, and so does an empty one (-1); a slot holding the string 0 ends it
+            // only after the first step.
+            const int disp = i == 0 ? 1 : hsize - i;
+            int32_t h = htab[i];
+            if (h != fcode && h >= 0) {
                 do {
                     i -= disp;
                     i += (i >> 31) & hsize; // below 0: add 5003
-                    if (htab[i] == fcode) {
-                        found = true;
-                        break;
-                    }
-                } while (htab[i] > 0);
-                if (found) {
-                    ent = codetab[i];
-                    continue;
-                }
+                    h = htab[i];
+                } while (h != fcode && h > 0);
+            }
+            if (h == fcode) {
+                ent = codetab[i];
+                continue;
             }
             // A new string: send the known part and enter the new one.
             send(s, ent);

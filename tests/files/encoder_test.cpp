@@ -220,16 +220,22 @@ TEST_F(Writer, OutputIsNoLargerThanGiflibs) {
     }
 }
 
-TEST_F(Writer, PicturesAndChartsLoadBackUnchanged) {
-    // Palette entries the reader sets (1..14, not white, not a multiple of 8).
-    const int palette[16] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 18, 27, 36, 45, 54, 55, 63};
-    set_palette(palette);
+// Palette entries the reader sets (1..14, not white, not a multiple of 8).
+const int saved_palette[16] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 18, 27, 36, 45, 54, 55, 63};
+
+// The settings of the chart that the round trip saves.
+void set_saved_settings() {
+    set_palette(saved_palette);
     for (int k = 1; k <= 253; ++k)
         symbol_table[k].symbol_color = (k * 7) % 16;
     Stitchs_per_inch = 7.25f;
     Rows_per_inch = 9.5f;
     Dash_line_across = 10;
     Dash_line_up_down = 5;
+}
+
+TEST_F(Writer, PicturesAndChartsLoadBackUnchanged) {
+    set_saved_settings();
     // Indices of 16 and above stay in the image data although the table has 16 entries.
     Bytes pixels = noisy_pixels(123, 77, 256, 1);
     put_picture(123, 77, pixels);
@@ -273,7 +279,7 @@ TEST_F(Writer, PicturesAndChartsLoadBackUnchanged) {
         palettetype now;
         getpalette(&now);
         for (int k = 0; k < 16; ++k)
-            EXPECT_EQ(now.colors[k], palette[k]) << k;
+            EXPECT_EQ(now.colors[k], saved_palette[k]) << k;
         if (TYPE == 11) {
             for (int k = 1; k <= 253; ++k)
                 ASSERT_EQ(symbol_table[k].symbol_color, (k * 7) % 16);
@@ -284,14 +290,7 @@ TEST_F(Writer, PicturesAndChartsLoadBackUnchanged) {
             // Saving again writes the same file.
             EXPECT_EQ(save_to_memory(11), file);
         }
-        // Back to the saved state for the next kind.
-        set_palette(palette);
-        for (int k = 1; k <= 253; ++k)
-            symbol_table[k].symbol_color = (k * 7) % 16;
-        Stitchs_per_inch = 7.25f;
-        Rows_per_inch = 9.5f;
-        Dash_line_across = 10;
-        Dash_line_up_down = 5;
+        set_saved_settings(); // for the next kind
     }
 }
 
