@@ -24,7 +24,7 @@ Bytes chart_as_picture(const Bytes& chart) {
     return b;
 }
 
-TEST(Commands, OpenAndSaveThroughTheFileList) {
+TEST(File_list_run, OpenAndSaveThroughTheFileList) {
     const std::string dir = test_support::make_ready_dir("files_commands");
     const Bytes pixels = noisy_pixels(W, H, 16, 4);
     const Bytes picture = giflib_encode({W, H, 16, false, false, false, pixels, {}});

@@ -56,7 +56,7 @@ int __wrap__Z14Show_file_nameiiPcm(int TYPE, int FUNCTION, char* name, std::size
 
 namespace {
 
-class Commands : public ::testing::Test {
+class Open_and_save : public ::testing::Test {
   protected:
     std::string dir;
     fs::path old_dir;
@@ -111,7 +111,7 @@ Bytes sized_file(int w, int h, int code_size = 2) {
     return b;
 }
 
-TEST_F(Commands, RefusedFilesGiveTheirMessageAndKeepTheChart) {
+TEST_F(Open_and_save, RefusedFilesGiveTheirMessageAndKeepTheChart) {
     struct Case {
         const char* what;
         Bytes file; // empty: no file of that name
@@ -153,7 +153,7 @@ TEST_F(Commands, RefusedFilesGiveTheirMessageAndKeepTheChart) {
     }
 }
 
-TEST_F(Commands, AChartOpenedAsAPictureTakesTheFirstSymbolColourForTheCodeSize) {
+TEST_F(Open_and_save, AChartOpenedAsAPictureTakesTheFirstSymbolColourForTheCodeSize) {
     for (int k = 1; k <= 253; ++k)
         symbol_table[k].symbol_color = 1;
     Bytes chart = save_to_memory(11);
@@ -162,7 +162,7 @@ TEST_F(Commands, AChartOpenedAsAPictureTakesTheFirstSymbolColourForTheCodeSize) 
     EXPECT_EQ(spy::messages, std::vector<int>({28}));
 }
 
-TEST_F(Commands, OpenChoosesLoadsAndShowsTheNewName) {
+TEST_F(Open_and_save, OpenChoosesLoadsAndShowsTheNewName) {
     Bytes pixels = noisy_pixels(31, 17, 16, 2);
     write("NEW.GIF", picture_file(31, 17, pixels));
     center_x = center_y = cursor_x = cursor_y = mx = my = 9.0f;
@@ -190,7 +190,7 @@ TEST_F(Commands, OpenChoosesLoadsAndShowsTheNewName) {
     EXPECT_EQ(DOSYMBOLS, 1);
 }
 
-TEST_F(Commands, SaveWritesTheChosenFileAndReportsFailures) {
+TEST_F(Open_and_save, SaveWritesTheChosenFileAndReportsFailures) {
     // Cancelled: nothing written, no message, a non-zero result.
     EXPECT_NE(Save_now(11), 0);
     EXPECT_EQ(spy::chooser_calls.back().FUNCTION, 1);
@@ -284,7 +284,7 @@ std::map<std::string, std::string> read_conf(const std::string& path) {
     return conf;
 }
 
-TEST_F(Commands, PeerSuiteCasesDecodeOrAreRefusedByTheProgramsRules) {
+TEST_F(Open_and_save, PeerSuiteCasesDecodeOrAreRefusedByTheProgramsRules) {
     const fs::path suite = fs::path(GIFCHT_TESTDATA_DIR) / "gif-test-suite";
     if (!fs::exists(suite)) GTEST_SKIP() << "no peer test suite";
     // The message each case gets: 0 for a file that loads. Where the program's rules
