@@ -244,7 +244,7 @@ int save_chart_file(const char* name, int TYPE) {
 }
 
 int Save_now(int TYPE) {
-    char name[13] = {};
+    char name[FILE_NAME_SIZE] = {};
     int chosen = Show_file_name(TYPE, 1, name, sizeof name);
     if (chosen != 0) return chosen;
     int result = save_chart_file(name, TYPE);
