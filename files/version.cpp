@@ -114,6 +114,16 @@ int version(int* INTERLACED, gif_source* gif_input) {
 }
 
 void cht_decode(gif_source* dev) {
+    const float old_spi = Stitchs_per_inch, old_rpi = Rows_per_inch;
+    // A chart file with a gauge of 0 (made elsewhere, or damaged) keeps the gauge in use:
+    // a stitch cannot be 0 per inch.
+    struct Keep_gauge {
+        float spi, rpi;
+        ~Keep_gauge() {
+            if (!(Stitchs_per_inch > 0.0f)) Stitchs_per_inch = spi;
+            if (!(Rows_per_inch > 0.0f)) Rows_per_inch = rpi;
+        }
+    } keep{old_spi, old_rpi};
     for (int k = 1; k <= STORED_SYMBOL_COLORS; ++k) {
         int c = source_getc(dev);
         if (c < 0) return;

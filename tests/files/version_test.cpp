@@ -213,4 +213,19 @@ TEST_F(Header, ChartSettingsBlockByVersion) {
     }
 }
 
+TEST_F(Header, AChartFileWithAGaugeOfZeroKeepsTheGaugeInUse) {
+    Bytes block(253, 1);
+    for (int v : {0, 7, 10, 5, 0, 0})
+        block.push_back(static_cast<uint8_t>(v));
+    Stitchs_per_inch = 12.0f;
+    Rows_per_inch = 10.0f;
+    VERSION = 32;
+    gif_source src;
+    source_from_memory(&src, block.data(), block.size());
+    cht_decode(&src);
+    EXPECT_EQ(Stitchs_per_inch, 12.0f);
+    EXPECT_EQ(Rows_per_inch, 7.0f);
+    EXPECT_EQ(Dash_line_across, 10);
+}
+
 } // namespace
