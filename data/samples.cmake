@@ -5,14 +5,14 @@ if(NOT IMAGEMAGICK_CONVERT)
   find_program(IMAGEMAGICK_CONVERT convert)
 endif()
 if(IMAGEMAGICK_CONVERT)
-  set(SAMPLE_SPECS
+  set(SAMPLE_RECIPES
     "rose.gif|rose:|-colors|14"
     "logo.gif|logo:|-resize|160x120|-colors|14"
     "wizard.gif|wizard:|-resize|110x140|-colors|14"
     "checks.gif|pattern:checkerboard|-resize|40x30!|-colors|4")
   set(SAMPLE_OUTPUTS "")
-  foreach(spec ${SAMPLE_SPECS})
-    string(REPLACE "|" ";" parts "${spec}")
+  foreach(recipe ${SAMPLE_RECIPES})
+    string(REPLACE "|" ";" parts "${recipe}")
     list(POP_FRONT parts out input)
     add_custom_command(OUTPUT ${RUN_DIR}/${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}
