@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -84,7 +85,7 @@ bool draw_status_line(Header_items& items, const char* directory) {
     outtextxy(x, 0, banner);
     x += textwidth(banner);
     char shown_name[SHOWN_FILE_NAME + 1] = {};
-    std::strncpy(shown_name, file_name, SHOWN_FILE_NAME);
+    std::memcpy(shown_name, file_name, std::min(std::strlen(file_name), SHOWN_FILE_NAME));
     outtextxy(x, 0, shown_name);
     x += 15 * text_2_width; // a fixed field, whatever the name's length
     if (!items.next()) return false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -91,9 +92,9 @@ TEST(BitmapFont, ArrowsAndMarkerPointTheRightWay) {
     EXPECT_EQ(dots_in(17, 0, 0, 0, 7), 1);
 
     const unsigned char distinct[] = {201, 205, 187, 186, 200, 188, 24, 25, 26, 27, 17};
-    std::set<std::vector<uint8_t>> seen;
+    std::set<std::string> seen;
     for (unsigned char c : distinct)
-        seen.emplace(bitmap_font_glyph(c), bitmap_font_glyph(c) + 8);
+        seen.emplace(reinterpret_cast<const char*>(bitmap_font_glyph(c)), 8);
     EXPECT_EQ(seen.size(), std::size(distinct));
 }
 

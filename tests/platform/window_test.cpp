@@ -84,7 +84,8 @@ TEST(Window, ShowsWhatTheHeadlessModeShows) {
     ASSERT_FALSE(saved_headless.empty()) << "the headless run saved no picture";
     std::filesystem::remove(dir + "/OUT.GIF");
 
-    const std::string display = ":" + std::to_string(90 + ::getpid() % 500);
+    std::string display = ":";
+    display += std::to_string(90 + ::getpid() % 500);
     const std::string env = "DISPLAY=" + display + " ";
     run("Xvfb " + display + " -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 & echo $! > '" +
         dir + "/xvfb.pid'");
