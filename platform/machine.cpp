@@ -234,6 +234,14 @@ bool open_printer() {
 }
 } // namespace
 
+namespace machine {
+void reopen_printer() {
+    if (printer_stream != nullptr) std::fclose(printer_stream);
+    printer_stream = nullptr;
+    printer_failed = false;
+}
+} // namespace machine
+
 bool printer_write(const void* bytes, size_t count) {
     machine::ensure_started();
     machine::note_activity();

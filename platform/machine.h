@@ -78,6 +78,9 @@ void wait_for_key();
 // Shows the screen through the backend if it changed (window only).
 void present_if_changed(bool force);
 
+// Closes the printer stream; the next printed byte opens the printer path anew.
+void reopen_printer();
+
 // The exit the platform takes when the script is done or the window closed.
 [[noreturn]] void request_exit();
 // Set by the test hooks: platform_exit throws instead of ending the process.

@@ -71,6 +71,12 @@ void start_graphics(const std::string& adapter) {
     initgraph(&driver, &mode, "");
 }
 
+void set_printer_path(const std::string& path) {
+    machine::ensure_started();
+    machine::settings().printer = path;
+    machine::reopen_printer();
+}
+
 void set_idle_limit(long polls) {
     machine::ensure_started();
     machine::settings().script_idle = polls;

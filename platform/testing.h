@@ -29,6 +29,8 @@ void mouse_click(int button);
 // Starts graphics in the adapter's mode (as detection would report it), without the rest
 // of the program's start-up: "vga"/"ega" (640 x 350, two pages), "cga", "egamono".
 void start_graphics(const std::string& adapter = "vga");
+// Sends the printer stream to path from the next printed byte on.
+void set_printer_path(const std::string& path);
 // The idle count the script's idle rule uses (set low to make tests fast).
 void set_idle_limit(long polls);
 

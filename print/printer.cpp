@@ -20,6 +20,7 @@ constexpr uint8_t ESC = 27;
 constexpr uint8_t LF = 10;
 constexpr int LEGEND_ENTRY_COLUMNS = 63; // a glyph, its gap and six groups of nine
 constexpr int MAKE_PRINTER_READY = 39;
+constexpr int PRINTER_NOT_REACHED = 48; // the printer path cannot be opened or written
 constexpr int NO_PRINTER = 40;
 // The printer description cannot print (zero pins, density or width, a page of
 // more than 255 squares, line spacings that do not fit the spacing command).
@@ -63,9 +64,11 @@ class printer_stream {
     void spacing(int n) { put(ESC), put(VM), put(n); }
     void graphics(uint8_t g, int count) { put(ESC), put(g), put(count % 256), put(count / 256); }
     void send() {
-        if (!bytes_.empty()) printer_write(bytes_.data(), bytes_.size());
+        if (!bytes_.empty() && !printer_write(bytes_.data(), bytes_.size())) failed_ = true;
         bytes_.clear();
     }
+    // The printer could not be opened or written to.
+    bool failed() const { return failed_; }
     void flush() {
         send();
         printer_flush();
@@ -73,6 +76,7 @@ class printer_stream {
 
   private:
     std::vector<uint8_t> bytes_;
+    bool failed_ = false;
 };
 
 struct strip_job {
@@ -192,6 +196,10 @@ void Print_to_printer() {
     job.out.send();
     for (int start_here = start_printing_i; start_here <= end_printing_i;) {
         job.out.flush();
+        if (job.out.failed()) {
+            Error_message(PRINTER_NOT_REACHED, 0);
+            return;
+        }
         Error_message(MAKE_PRINTER_READY, 0);
         int end_here = start_here + S - 1;
         if (end_here > end_printing_i) end_here = end_printing_i;
@@ -200,4 +208,5 @@ void Print_to_printer() {
     }
     job.out.reset();
     job.out.flush();
+    if (job.out.failed()) Error_message(PRINTER_NOT_REACHED, 0);
 }

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "escp_reader.h"
+#include "menus/help.h"
 #include "print/initprt.h"
 #include "print/printit.h"
 #include "print_fixture.h"
+#include "support/test_support.h"
 
 using namespace print_test;
 
@@ -281,4 +283,21 @@ TEST_F(Printer_output, RefusedSettingsPrintNothing) {
     platform_testing::load_script("key Enter\n");
     std::vector<uint8_t> out = printed([] { Print_it(4); });
     EXPECT_TRUE(out.empty());
+}
+
+TEST_F(Printer_output, APrinterThatCannotBeReachedIsSaidSo) {
+    // The screen while message 48 waits, shown on its own for comparison.
+    const std::string dir = test_support::make_temp_dir("no_printer");
+    platform_testing::load_script("shot " + dir + "/expected.png\nkey Enter\n");
+    Error_message(48, 0);
+    put_stitch(5, 5, 3);
+    set_window(5, 5, 5, 5);
+    platform_testing::set_printer_path(dir + "/no such directory/printer.prn");
+    platform_testing::load_script("shot " + dir + "/shown.png\nkey Enter\n");
+    Print_it(4);
+    platform_testing::set_printer_path(printer_file());
+    test_support::Picture expected, shown;
+    ASSERT_TRUE(test_support::read_png(dir + "/expected.png", &expected));
+    ASSERT_TRUE(test_support::read_png(dir + "/shown.png", &shown));
+    EXPECT_EQ(shown.rgb, expected.rgb) << "message 48 is shown instead of the printer-ready one";
 }

@@ -264,7 +264,7 @@ TEST(DataFiles, MessageFileHasItsHeadAndAllMessages) {
         EXPECT_LE(r.text.size(), 36u) << "message " << number << ": " << r.text;
         EXPECT_EQ(r.text.find('\n'), std::string::npos) << "message " << number;
     }
-    for (int number = 1; number <= 47; ++number)
+    for (int number = 1; number <= 48; ++number)
         EXPECT_TRUE(numbers.count(number)) << "message " << number << " is missing";
 }
 
