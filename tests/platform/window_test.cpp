@@ -84,12 +84,18 @@ TEST(Window, ShowsWhatTheHeadlessModeShows) {
     ASSERT_FALSE(saved_headless.empty()) << "the headless run saved no picture";
     std::filesystem::remove(dir + "/OUT.GIF");
 
-    std::string display = ":";
-    display += std::to_string(90 + ::getpid() % 500);
-    const std::string env = "DISPLAY=" + display + " ";
-    run("Xvfb " + display + " -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 & echo $! > '" +
-        dir + "/xvfb.pid'");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Xvfb picks a free display itself and tells its number.
+    run("Xvfb -displayfd 1 -screen 0 1280x960x24 -nolisten tcp > '" + dir +
+        "/display' 2>/dev/null & echo $! > '" + dir + "/xvfb.pid'");
+    std::string number;
+    for (int k = 0; k < 100 && number.empty(); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        number = test_support::read_file(dir + "/display");
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' '))
+            number.pop_back();
+    }
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string env = "DISPLAY=:" + number + " ";
     run("cd '" + dir + "' && " + env + "GIFCHT_VIDEO=sdl SDL_AUDIODRIVER=dummy '" +
         GIFCHT_BINARY_DIR + "/gifcht' > window.log 2>&1 & echo $! > '" + dir + "/gifcht.pid'");
     int found =
