@@ -8,6 +8,7 @@
 #include "platform/pcbios.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "grid/findrow.h"
 #include "platform/graphics.h"
@@ -167,8 +168,16 @@ int Load_symbol_table(unsigned char* buf, int j, int k) {
     return 0;
 }
 
+namespace {
+// A size that does not fit an int reads as INT_MAX: the print job refuses an image that
+// big long before (a GIF holds at most 65535 pixels each way).
+int saturated(long long n) {
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+} // namespace
+
 int print_image_width() {
-    return 1 + 9 * Vertical_step_size * columns();
+    return saturated(1 + 9LL * Vertical_step_size * columns());
 }
 
 int print_legend_per_line() {
@@ -183,5 +192,6 @@ int print_legend_per_line() {
 int print_image_height() {
     int grid_rows = end_printing_j - start_printing_j + 1;
     int legend_lines = total_num_symbols / print_legend_per_line() + 1;
-    return grid_rows * (1 + 9 * Horizontal_step_size) + 1 + legend_lines * LEGEND_ROWS;
+    return saturated(grid_rows * (1 + 9LL * Horizontal_step_size) + 1 +
+                     1LL * legend_lines * LEGEND_ROWS);
 }

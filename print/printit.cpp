@@ -12,6 +12,7 @@
 #include "menus/help.h"
 #include "platform/graphics.h"
 #include "print/initprt.h"
+#include "print/printent.h"
 #include "print/printer.h"
 #include "shell/initiali.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int NO_PRINT_DIRECTORY = 31;
 constexpr int NO_PRINTER = 40;
+constexpr int PRINT_IMAGE_TOO_BIG = 49;
+constexpr int GIF_MAX_SIDE = 65535; // the header's 16-bit width and height
 constexpr int PRINT_IMAGE = 12;
 
 int clamp(int v, int low, int high) {
@@ -104,6 +107,11 @@ void Print_it(int option) {
         }
         which_way_printing = COLUMN_GLYPHS;
     } else {
+        // A GIF cannot say how big a larger image is: its header would be wrong.
+        if (print_image_width() > GIF_MAX_SIDE || print_image_height() > GIF_MAX_SIDE) {
+            Error_message(PRINT_IMAGE_TOO_BIG, 0);
+            return;
+        }
         which_way_printing = ROW_GLYPHS;
     }
     int kept_width = Image_width, kept_height = Image_height;
