@@ -14,8 +14,4 @@ endforeach()
 # back with giflib.
 if(TARGET edit_script_test)
   target_link_libraries(edit_script_test PRIVATE gif)
-  add_dependencies(edit_script_test gifcht ready_dir)
-  if(TARGET sample_pictures)
-    add_dependencies(edit_script_test sample_pictures)
-  endif()
 endif()

@@ -24,9 +24,7 @@ if(NOT GIFCHT_SANITIZE)
     LABELS fuzz)
 endif()
 
-# The headless run of the open and save commands needs the program and its ready
-# directory.
+# The headless run of the open and save commands reads the files it writes with giflib.
 if(TARGET files_commands_test)
   target_link_libraries(files_commands_test PRIVATE gif)
-  add_dependencies(files_commands_test gifcht ready_dir)
 endif()

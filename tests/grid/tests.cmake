@@ -14,5 +14,4 @@ endforeach()
 # screenshots of the picture view.
 if(TARGET grid_viewscripts_test)
   target_link_libraries(grid_viewscripts_test PRIVATE gif)
-  add_dependencies(grid_viewscripts_test gifcht ready_dir)
 endif()

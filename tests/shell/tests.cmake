@@ -2,5 +2,4 @@
 # giflib.
 if(TARGET shell_input_script_test)
   target_link_libraries(shell_input_script_test PRIVATE gif)
-  add_dependencies(shell_input_script_test gifcht ready_dir)
 endif()
