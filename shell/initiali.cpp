@@ -69,9 +69,7 @@ char banner[100];
 std::string data_file_path(const char* name) {
     // Before the start-up sequence has stored the directory, the data files are looked
     // up where the platform says the program's home is.
-    std::string dir = files_here[0] != '\0' || !working_directory.empty()
-                          ? std::string(files_here)
-                          : std::string(platform_home_directory());
+    std::string dir = files_here[0] != '\0' ? files_here : platform_home_directory();
     if (dir == "/") dir.clear();
     return dir + "/" + name;
 }
