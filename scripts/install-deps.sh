@@ -6,7 +6,9 @@ PACKAGES=(
   libsdl2-dev zlib1g-dev
   libgtest-dev googletest libbenchmark-dev
   console-data hershey-fonts-data
-  libgif-dev imagemagick
+  libvips-dev libcairo2-dev libfreetype-dev fonts-dejavu-core kxstitch-common
+  libgif-dev giflib-tools imagemagick pngquant poppler-utils qpdf webp
+  desktop-file-utils dpkg-dev file
   xvfb xdotool x11-apps
 )
 missing=()

@@ -1,0 +1,65 @@
+// Reading and writing picture files, chart files and print images to and from a Chart,
+// with errors as values. The whole-file functions here are what the converter, the
+// pattern writer and the tests use; the program's own commands use the streaming layer
+// beneath them (header, settings block, image data with a row consumer or a pixel source
+// passed in) so that they keep their order of effects.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "chart/chart.h"
+
+namespace chart {
+
+// The three kinds of file the program writes.
+enum class File_kind {
+    picture,     // GIF87a, code size 8: F4
+    chart,       // CHTV32 with the settings block (and the thread key block when there is a
+                 // key), code size 8: F3, F9
+    print_image, // GIF87a, code size 4: the print image
+};
+
+// Why a read or a write failed. The program maps these to its numbered messages.
+enum class Error_code {
+    cannot_open,   // the file cannot be opened or read
+    not_a_picture, // no "G" or "C" first, no image where it belongs, the data ends first
+    too_high,      // more than 480 rows
+    too_wide,      // more than 640 stitches
+    no_pixels,     // an image without pixels, or damaged image data
+    bad_code_size, // a code size outside 2..9
+    no_memory,
+    cannot_write,
+};
+
+struct Error {
+    Error_code code;
+    std::string text; // a short sentence for a message line
+};
+
+template <class T> using Result = std::variant<T, Error>;
+
+// Reads a picture file (GIF87a or GIF89a, the first image) or a chart file (CHTV32 and
+// earlier chart versions) from its bytes. A picture file keeps the default symbol colours,
+// gauge and grid lines; its colour table gives the palette by the program's palette rule.
+// A chart file's thread key block is read when it is present and sound; a damaged or
+// unknown key block is passed over and the chart has no key.
+Result<Chart> read_chart(std::span<const uint8_t> bytes);
+Result<Chart> read_chart_file(const std::string& path);
+
+// The whole file of that kind, with exactly the bytes the program writes (for the print
+// image use the program's own writer; this writes picture and chart files).
+std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind);
+
+// The thread key block follows the image data of a chart file, before the trailer: a GIF
+// application extension (0x21 0xFF, 11 bytes "GIFCHTKY1.0"), data sub-blocks holding
+// UTF-8 lines "index\tbrand\tcode\tname\trrggbb\n" (index 1..253, rrggbb lower-case hex)
+// followed by one line "crc32 xxxxxxxx\n" (zlib's CRC-32 of the lines before it), then
+// the block terminator. Readers that do not know it stop at the image data or skip it as
+// an extension; a block whose CRC or lines do not check is ignored whole.
+std::vector<uint8_t> key_block(const Thread_key& key);
+
+} // namespace chart
