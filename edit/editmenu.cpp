@@ -17,6 +17,7 @@
 #include "menus/domenu.h"
 #include "menus/help.h"
 #include "mouse/mousestu.h"
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "shell/getinput.h"
 #include "shell/initiali.h"
@@ -235,25 +236,25 @@ void Pause_and_wait() {
     Change_Prompts();
     for (;;) {
         const int key = Get_input();
-        if (key == 13) break;
+        if (key == KEY_ENTER) break;
         bool moved = false;
         switch (key) {
-        case 328:
+        case KEY_UP:
         case 'U':
         case 'u':
             if (cursor_y < TOP) cursor_y += Horizontal_step_size, moved = true;
             break;
-        case 336:
+        case KEY_DOWN:
         case 'D':
         case 'd':
             if (cursor_y > BOTTOM) cursor_y -= Horizontal_step_size, moved = true;
             break;
-        case 333:
+        case KEY_RIGHT:
         case 'R':
         case 'r':
             if (cursor_x < RIGHT) cursor_x += Vertical_step_size, moved = true;
             break;
-        case 331:
+        case KEY_LEFT:
         case 'L':
         case 'l':
             if (cursor_x > LEFT) cursor_x -= Vertical_step_size, moved = true;

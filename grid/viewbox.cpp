@@ -103,25 +103,25 @@ Direction direction_of(int key) {
 int step_of(int key) {
     const int V = Vertical_step_size, H = Horizontal_step_size;
     switch (key) {
-    case view_keys::CTRL_L:
-    case view_keys::CTRL_R:
+    case KEY_CTRL_L:
+    case KEY_CTRL_R:
         return 10 * V;
-    case view_keys::LEFT:
-    case view_keys::RIGHT:
+    case KEY_LEFT:
+    case KEY_RIGHT:
         return V;
-    case view_keys::UP:
-    case view_keys::DOWN:
+    case KEY_UP:
+    case KEY_DOWN:
         return H;
-    case view_keys::PAGE_UP:
-    case view_keys::PAGE_DOWN:
+    case KEY_PGUP:
+    case KEY_PGDN:
         return 10 * H;
-    case view_keys::CTRL_HOME:
+    case KEY_CTRL_HOME:
         return min_x_position + delta_left_right - LEFT;
-    case view_keys::CTRL_END:
+    case KEY_CTRL_END:
         return RIGHT - (max_x_position + delta_left_right);
-    case view_keys::CTRL_PAGE_UP:
+    case KEY_CTRL_PGUP:
         return TOP - (max_y_position + delta_up_down);
-    case view_keys::CTRL_PAGE_DOWN:
+    case KEY_CTRL_PGDN:
         return min_y_position + delta_up_down - BOTTOM;
     default:
         return 0;
@@ -303,7 +303,7 @@ int Scroll_box(int for_what, int move_what) {
     copy_box(corners[0], corners[1]);
     for (;;) {
         const int key = Get_input();
-        if (key == view_keys::ENTER) break;
+        if (key == KEY_ENTER) break;
         if (view_keys::cancels(key)) return cancel_move(start, for_what);
         copy_box(corners[0], corners[1]);
         const Move move = move_box(key, for_what, move_what);

@@ -166,15 +166,15 @@ int View_grid(int for_what, int what, int new_size) {
         int key = Get_input();
         if (view_keys::cancels(key)) {
             keep_going = 2;
-        } else if (key == view_keys::RIGHT || key == view_keys::CTRL_R) {
+        } else if (key == KEY_RIGHT || key == KEY_CTRL_R) {
             int prev_option = this_option;
             this_option = this_option == max_options ? 0 : this_option + 1;
             Set_Scale_options(this_option, prev_option);
-        } else if (key == view_keys::LEFT || key == view_keys::CTRL_L) {
+        } else if (key == KEY_LEFT || key == KEY_CTRL_L) {
             int prev_option = this_option;
             this_option = this_option == 0 ? max_options : this_option - 1;
             Set_Scale_options(this_option, prev_option);
-        } else if (key == view_keys::ENTER) {
+        } else if (key == KEY_ENTER) {
             Set_Scale_options(this_option, -9);
             int menu_option = this_option + for_what;
             if (menu_option < 30)
@@ -305,7 +305,7 @@ int Scroll_image(int do_what, int when, int when_2, int for_what) {
     const Drawing_window start = current_window();
     for (;;) {
         const int key = Get_input();
-        if (key == view_keys::ENTER || view_keys::cancels(key)) break;
+        if (key == KEY_ENTER || view_keys::cancels(key)) break;
         int moved = 0;
         if (view_keys::goes_left(key)) {
             moved = Calculate_new_drawing(2, start_drawing_i + 10, for_what);

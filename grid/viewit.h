@@ -2,6 +2,8 @@
 // movable box and the print area, and the scale and resize windows.
 #pragma once
 
+#include "platform/event_codes.h"
+
 // ---- view state ----
 extern unsigned int scroll_amount; // display start in bytes of video memory
 extern int visible_top, visible_bottom;
@@ -15,26 +17,22 @@ constexpr unsigned int SCROLL_STEP = 800;    // ten rows of 80 bytes
 constexpr unsigned int SCROLL_LIMIT = 30500; // Page Down scrolls while below this
 constexpr int XOR_COLOR = 0x80;              // colour bit that plots by exclusive-or
 
-// ---- the keys of the picture view, as Get_input returns them ----
+// ---- the keys of the picture view ----
 namespace view_keys {
-constexpr int ENTER = 13, ESC = 27, DEL = 339;
-constexpr int LEFT = 331, RIGHT = 333, UP = 328, DOWN = 336, PAGE_UP = 329, PAGE_DOWN = 337;
-constexpr int CTRL_HOME = 375, CTRL_END = 373, CTRL_PAGE_UP = 388, CTRL_PAGE_DOWN = 374;
-constexpr int CTRL_L = 12, CTRL_R = 18;
 inline bool cancels(int key) {
-    return key == ESC || key == DEL;
+    return key == KEY_ESC || key == KEY_DEL;
 }
 inline bool goes_left(int key) {
-    return key == CTRL_L || key == LEFT || key == CTRL_HOME;
+    return key == KEY_CTRL_L || key == KEY_LEFT || key == KEY_CTRL_HOME;
 }
 inline bool goes_right(int key) {
-    return key == CTRL_R || key == RIGHT || key == CTRL_END;
+    return key == KEY_CTRL_R || key == KEY_RIGHT || key == KEY_CTRL_END;
 }
 inline bool goes_up(int key) {
-    return key == UP || key == PAGE_UP || key == CTRL_PAGE_UP;
+    return key == KEY_UP || key == KEY_PGUP || key == KEY_CTRL_PGUP;
 }
 inline bool goes_down(int key) {
-    return key == DOWN || key == PAGE_DOWN || key == CTRL_PAGE_DOWN;
+    return key == KEY_DOWN || key == KEY_PGDN || key == KEY_CTRL_PGDN;
 }
 } // namespace view_keys
 

@@ -6,14 +6,13 @@
 
 #include "grid/findrow.h"
 #include "menus/domenu.h"
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "shell/getinput.h"
 #include "shell/initiali.h"
 
 namespace {
 
-constexpr int KEY_ENTER = 13, KEY_ESC = 27, KEY_DEL = 339;
-constexpr int KEY_UP = 328, KEY_DOWN = 336, KEY_PGUP = 329, KEY_PGDN = 337;
 constexpr int BARS = 14;
 constexpr int HIGHEST_TOP_COLOR = 251;
 constexpr char MARKER[] = {'\x11', 0}; // a triangle pointing left

@@ -15,6 +15,7 @@
 #include "grid/findrow.h"
 #include "menus/help.h"
 #include "menus/textfile.h"
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
 #include "shell/getinput.h"
@@ -37,9 +38,6 @@ char info_dash_across[4], info_dash_up_down[4];
 namespace {
 
 // ---- keys of the box menus ----
-constexpr int KEY_ENTER = 13, KEY_ESC = 27, KEY_DEL = 339;
-constexpr int KEY_UP = 328, KEY_DOWN = 336, KEY_PGUP = 329, KEY_PGDN = 337;
-constexpr int KEY_HOME = 327, KEY_END = 335;
 
 constexpr int BOX_LEFT = 10, BOX_TOP = 10;
 constexpr int ROWS_ON_SCREEN = 16;

@@ -6,6 +6,7 @@
 
 #include "menus/domenu.h"
 #include "menus/textfile.h"
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "shell/getinput.h"
 #include "shell/initiali.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int KEY_ENTER = 13, KEY_ESC = 27, KEY_DEL = 339;
 constexpr int MESSAGE_LINE_SIZE = 37; // 36 characters and the terminator
 constexpr int HELP_TEXT_SIZE = 100;   // 99 characters and the terminator
 

@@ -18,12 +18,12 @@
 #include "menus/help.h"
 #include "menus/textfile.h"
 #include "platform/console.h"
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "shell/initiali.h"
 
 namespace {
 
-constexpr int KEY_ENTER = 13, KEY_ESC = 27, KEY_BACKSPACE = 8;
 constexpr std::size_t PROMPT_TEXT_SIZE = 45; // 44 characters and the terminator
 // The drive letter of the one file-system root; any other drive does not exist.
 constexpr char THE_DRIVE = 'C';

@@ -10,6 +10,7 @@
 
 #include "grid/3dstuff.h"
 #include "grid/findrow.h"
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
 #include "shell/getinput.h"
@@ -130,24 +131,24 @@ void read_buttons() {
 int poll_on_bars(Steps s) {
     if (HIT_LEFT_BUTTON) {
         x_move = y_move = 0;
-        return Marked_item_code(412);
+        return Marked_item_code(EV_EDIT_CLICKED);
     }
     int result = 0;
     if (s.horizontal) {
-        result = x_move > 0 ? 333 : 331;
+        result = x_move > 0 ? KEY_RIGHT : KEY_LEFT;
         x_move = 0;
     }
     if (s.vertical) {
         if (y_move > 0) {
             if (Menu_y == 0) {
-                result = 336;
+                result = KEY_DOWN;
             } else {
                 Reset_Menu_options();
                 result = 0;
                 x_move = 0;
             }
         } else {
-            result = 328;
+            result = KEY_UP;
         }
         y_move = 0;
     }
@@ -158,26 +159,26 @@ int poll_on_bars(Steps s) {
 int poll_in_window(Steps s) {
     int result = 0;
     if (s.horizontal) {
-        result = x_move > 0 ? 333 : 331;
+        result = x_move > 0 ? KEY_RIGHT : KEY_LEFT;
         x_move = 0;
     }
     if (s.vertical) {
-        result = y_move > 0 ? 336 : 328;
+        result = y_move > 0 ? KEY_DOWN : KEY_UP;
         y_move = 0;
     }
     if (WHERE_CURSOR == 3) {
         switch (result) {
-        case 328:
-            result = 329;
+        case KEY_UP:
+            result = KEY_PGUP;
             break;
-        case 336:
-            result = 337;
+        case KEY_DOWN:
+            result = KEY_PGDN;
             break;
-        case 331:
-            result = 12;
+        case KEY_LEFT:
+            result = KEY_CTRL_L;
             break;
-        case 333:
-            result = 18;
+        case KEY_RIGHT:
+            result = KEY_CTRL_R;
             break;
         default:
             break;
@@ -191,32 +192,32 @@ int poll_on_grid(Steps s) {
     int result = 0;
     if (s.horizontal) {
         if (x_move > 0)
-            result = cursor_x == static_cast<float>(max_x_position) ? 0 : 333;
+            result = cursor_x == static_cast<float>(max_x_position) ? 0 : KEY_RIGHT;
         else
-            result = cursor_x == static_cast<float>(min_x_position) ? 0 : 331;
+            result = cursor_x == static_cast<float>(min_x_position) ? 0 : KEY_LEFT;
         x_move = 0;
     }
     if (s.vertical) {
         if (y_move > 0)
-            result = cursor_y == static_cast<float>(min_y_position) ? 0 : 336;
+            result = cursor_y == static_cast<float>(min_y_position) ? 0 : KEY_DOWN;
         else
-            result = cursor_y == static_cast<float>(max_y_position) ? 0 : 328;
+            result = cursor_y == static_cast<float>(max_y_position) ? 0 : KEY_UP;
         y_move = 0;
     }
     if (LEFT_BUTTON_DOWN || RIGHT_BUTTON_DOWN) {
-        const int base = LEFT_BUTTON_DOWN ? 500 : 600;
+        const bool placing = LEFT_BUTTON_DOWN;
         switch (result) {
-        case 333:
-            result = base;
+        case KEY_RIGHT:
+            result = placing ? EV_PLACE_RIGHT : EV_ERASE_RIGHT;
             break;
-        case 331:
-            result = base + 1;
+        case KEY_LEFT:
+            result = placing ? EV_PLACE_LEFT : EV_ERASE_LEFT;
             break;
-        case 328:
-            result = base + 2;
+        case KEY_UP:
+            result = placing ? EV_PLACE_UP : EV_ERASE_UP;
             break;
-        case 336:
-            result = base + 3;
+        case KEY_DOWN:
+            result = placing ? EV_PLACE_DOWN : EV_ERASE_DOWN;
             break;
         default:
             break;
@@ -296,7 +297,7 @@ int Check_mouse() {
         Menu_x = Lower_bar_item_at(pointer_x);
         Set_Menu_options();
         x_move = y_move = 0;
-        return -1;
+        return EV_ONTO_LOWER_BAR;
     }
 
     int result = 0;
@@ -314,8 +315,8 @@ int Check_mouse() {
         break;
     }
     // A click in the same poll wins over any step.
-    if (HIT_LEFT_BUTTON) result = 13;
-    if (HIT_RIGHT_BUTTON) result = 339;
+    if (HIT_LEFT_BUTTON) result = KEY_ENTER;
+    if (HIT_RIGHT_BUTTON) result = KEY_DEL;
     return result;
 }
 
@@ -373,14 +374,20 @@ int Marked_item_code(int edit_code) {
     };
     // In the order the items are compared: every match replaces the code, so with
     // equal positions the last match counts.
-    static const Item upper[] = {
-        {&MOUSE_FILE_1, 289},  {&MOUSE_EDIT_1, 0},   {&MOUSE_SYMBOLS_1, 287}, {&MOUSE_VIEW_1, 303},
-        {&MOUSE_PRINT_1, 281}, {&MOUSE_INFO_1, 279}, {&MOUSE_HELP_1, 291}};
-    static const Item lower[] = {
-        {&MOUSE_TOP_1, 388},       {&MOUSE_BOTTOM_1, 374}, {&MOUSE_FAR_LEFT_1, 375},
-        {&MOUSE_FAR_RIGHT_1, 373}, {&MOUSE_CENTER_1, 99},  {&MOUSE_UP_1, 404},
-        {&MOUSE_DOWN_1, 405},      {&MOUSE_RIGHT_1, 407},  {&MOUSE_LEFT_1, 406}};
-    int code = 13;
+    static const Item upper[] = {{&MOUSE_FILE_1, KEY_ALT_F},    {&MOUSE_EDIT_1, 0},
+                                 {&MOUSE_SYMBOLS_1, KEY_ALT_S}, {&MOUSE_VIEW_1, KEY_ALT_V},
+                                 {&MOUSE_PRINT_1, KEY_ALT_P},   {&MOUSE_INFO_1, KEY_ALT_I},
+                                 {&MOUSE_HELP_1, KEY_ALT_H}};
+    static const Item lower[] = {{&MOUSE_TOP_1, KEY_CTRL_PGUP},
+                                 {&MOUSE_BOTTOM_1, KEY_CTRL_PGDN},
+                                 {&MOUSE_FAR_LEFT_1, KEY_CTRL_HOME},
+                                 {&MOUSE_FAR_RIGHT_1, KEY_CTRL_END},
+                                 {&MOUSE_CENTER_1, 'c'},
+                                 {&MOUSE_UP_1, EV_SCROLL_UP},
+                                 {&MOUSE_DOWN_1, EV_SCROLL_DOWN},
+                                 {&MOUSE_RIGHT_1, EV_SCROLL_RIGHT},
+                                 {&MOUSE_LEFT_1, EV_SCROLL_LEFT}};
+    int code = KEY_ENTER;
     if (Menu_y == 0) {
         if (Menu_x < 0 || Menu_x > 6) return code;
         const int x = MOUSE_TOP_ROW_OPTIONS[Menu_x];

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/event_codes.h"
 #include "platform/machine.h"
 #include "platform/png_write.h"
 
@@ -18,21 +19,53 @@ struct Named_key {
 };
 
 constexpr Named_key NAMED_KEYS[] = {
-    {"Enter", 13},      {"Esc", 27},    {"Backspace", 8},   {"Tab", 9},        {"Space", 32},
-    {"Del", 339},       {"Ins", 338},   {"Up", 328},        {"Down", 336},     {"Left", 331},
-    {"Right", 333},     {"Home", 327},  {"End", 335},       {"PgUp", 329},     {"PgDn", 337},
-    {"F1", 315},        {"F2", 316},    {"F3", 317},        {"F4", 318},       {"F5", 319},
-    {"F6", 320},        {"F7", 321},    {"F8", 322},        {"F9", 323},       {"F10", 324},
-    {"F11", 389},       {"F12", 390},   {"Ctrl-Home", 375}, {"Ctrl-End", 373}, {"Ctrl-PgUp", 388},
-    {"Ctrl-PgDn", 374}, {"Ctrl-L", 12}, {"Ctrl-R", 18},     {"Alt-E", 274},    {"Alt-F", 289},
-    {"Alt-H", 291},     {"Alt-I", 279}, {"Alt-M", 306},     {"Alt-P", 281},    {"Alt-S", 287},
-    {"Alt-V", 303},
+    {"Enter", KEY_ENTER},
+    {"Esc", KEY_ESC},
+    {"Backspace", KEY_BACKSPACE},
+    {"Tab", KEY_TAB},
+    {"Space", KEY_SPACE},
+    {"Del", KEY_DEL},
+    {"Ins", KEY_INS},
+    {"Up", KEY_UP},
+    {"Down", KEY_DOWN},
+    {"Left", KEY_LEFT},
+    {"Right", KEY_RIGHT},
+    {"Home", KEY_HOME},
+    {"End", KEY_END},
+    {"PgUp", KEY_PGUP},
+    {"PgDn", KEY_PGDN},
+    {"F1", KEY_F1},
+    {"F2", KEY_F2},
+    {"F3", KEY_F3},
+    {"F4", KEY_F4},
+    {"F5", KEY_F5},
+    {"F6", KEY_F6},
+    {"F7", KEY_F7},
+    {"F8", KEY_F8},
+    {"F9", KEY_F9},
+    {"F10", KEY_F10},
+    {"F11", KEY_F11},
+    {"F12", KEY_F12},
+    {"Ctrl-Home", KEY_CTRL_HOME},
+    {"Ctrl-End", KEY_CTRL_END},
+    {"Ctrl-PgUp", KEY_CTRL_PGUP},
+    {"Ctrl-PgDn", KEY_CTRL_PGDN},
+    {"Ctrl-L", KEY_CTRL_L},
+    {"Ctrl-R", KEY_CTRL_R},
+    {"Alt-E", KEY_ALT_E},
+    {"Alt-F", KEY_ALT_F},
+    {"Alt-H", KEY_ALT_H},
+    {"Alt-I", KEY_ALT_I},
+    {"Alt-M", KEY_ALT_M},
+    {"Alt-P", KEY_ALT_P},
+    {"Alt-S", KEY_ALT_S},
+    {"Alt-V", KEY_ALT_V},
 };
 
 void add_code(std::vector<int>& bytes, int code) {
-    if (code >= 256) {
+    if (code >= EXTENDED_KEY) {
         bytes.push_back(0);
-        bytes.push_back(code - 256);
+        bytes.push_back(code - EXTENDED_KEY);
     } else {
         bytes.push_back(code);
     }

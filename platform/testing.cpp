@@ -1,6 +1,7 @@
 // Hooks for the test programs.
 #include "platform/testing.h"
 
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
@@ -25,8 +26,8 @@ void reset_input() {
 
 void type_codes(std::initializer_list<int> codes) {
     for (int c : codes) {
-        if (c >= 256)
-            machine::push_extended(static_cast<uint8_t>(c - 256));
+        if (c >= EXTENDED_KEY)
+            machine::push_extended(static_cast<uint8_t>(c - EXTENDED_KEY));
         else
             machine::push_key(static_cast<uint8_t>(c));
     }

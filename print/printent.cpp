@@ -5,6 +5,7 @@
 // rows.
 #include "print/printent.h"
 
+#include "platform/event_codes.h"
 #include "platform/pcbios.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ int start_image() {
 int PrtEntry(int re_init) {
     if (re_init == 1) return start_image();
     int key = Get_input();
-    if (key == 27 || key == 339) return -1;
+    if (key == KEY_ESC || key == KEY_DEL) return -1;
     // Every pixel made is work: the polls for Esc between them never make the program
     // look idle to the input script, however long a row of the image is.
     platform_note_work();

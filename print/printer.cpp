@@ -8,6 +8,7 @@
 
 #include "grid/findrow.h"
 #include "menus/help.h"
+#include "platform/event_codes.h"
 #include "platform/pcbios.h"
 #include "print/initprt.h"
 #include "print/printit.h"
@@ -99,7 +100,7 @@ bool print_row_line(strip_job& job, int j, int ruling, int start_here, int end_h
     Find_row(j);
     const unsigned char* row = this_row;
     for (int k = start_here; k <= end_here; ++k) {
-        if (Get_input() == 27) job.ABORT = true;
+        if (Get_input() == KEY_ESC) job.ABORT = true;
         const unsigned char* glyph = print_glyph(row[k]);
         for (int c = 1; c <= job.V; ++c) {
             out.put_bytes(glyph, 8);

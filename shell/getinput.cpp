@@ -6,6 +6,7 @@
 
 #include "mouse/mousestu.h"
 #include "platform/console.h"
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "shell/initiali.h"
 
@@ -160,7 +161,7 @@ int Get_input() {
     }
     if (!kbhit()) return 0;
     int code = getch();
-    if (code == 0) code = getch() + 256;
-    if (code == 13 && WHERE_CURSOR == 2) code = Marked_item_code(274);
+    if (code == 0) code = getch() + EXTENDED_KEY;
+    if (code == KEY_ENTER && WHERE_CURSOR == 2) code = Marked_item_code(KEY_ALT_E);
     return code;
 }

@@ -6,6 +6,7 @@
 
 #include "grid/drawgrid.h"
 #include "platform/console.h"
+#include "platform/event_codes.h"
 #include "platform/pcbios.h"
 #include "shell/initiali.h"
 #include "shell/input.h"
@@ -21,7 +22,7 @@ void Complain_about_sensitivity() {
     console_write("HIT ANY KEY TO ACKNOWLEDGE AND CONTINUE\n");
     console_write("WITH OUT ADJUSTING MOUSE - HIT ESC TO\n");
     console_write("RETURN TO DOS");
-    if (getch() == 27) platform_exit(0);
+    if (getch() == KEY_ESC) platform_exit(0);
 }
 
 // The number after an H or V option; false when a character is not a digit or the

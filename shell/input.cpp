@@ -22,6 +22,7 @@
 #include "menus/domenu.h"
 #include "menus/help.h"
 #include "mouse/mousestu.h"
+#include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "print/printit.h"
 #include "shell/getinput.h"
@@ -264,7 +265,7 @@ void black_and_white() {
 }
 
 bool is_erasing(int key_input) {
-    return key_input == 339 || (key_input >= 600 && key_input <= 603);
+    return key_input == KEY_DEL || (key_input >= EV_ERASE_RIGHT && key_input <= EV_ERASE_DOWN);
 }
 
 // The drag codes move the cursor one stitch after placing, inside the visible area and
@@ -272,20 +273,20 @@ bool is_erasing(int key_input) {
 void drag_step(int key_input) {
     const int V = Vertical_step_size, H = Horizontal_step_size;
     switch (key_input) {
-    case 500:
-    case 600:
+    case EV_PLACE_RIGHT:
+    case EV_ERASE_RIGHT:
         if (cursor_x < RIGHT && cursor_x != max_x_position) cursor_x += V;
         break;
-    case 501:
-    case 601:
+    case EV_PLACE_LEFT:
+    case EV_ERASE_LEFT:
         if (cursor_x > LEFT && cursor_x != min_x_position) cursor_x -= V;
         break;
-    case 502:
-    case 602:
+    case EV_PLACE_UP:
+    case EV_ERASE_UP:
         if (cursor_y < TOP && cursor_y != max_y_position) cursor_y += H;
         break;
-    case 503:
-    case 603:
+    case EV_PLACE_DOWN:
+    case EV_ERASE_DOWN:
         if (cursor_y > BOTTOM && cursor_y != min_y_position) cursor_y -= H;
         break;
     default:
@@ -480,7 +481,7 @@ void Back_to_center() {
 void Cursor_on_grid(int key_input) {
     const int V = Vertical_step_size, H = Horizontal_step_size;
     switch (key_input) {
-    case 328:
+    case KEY_UP:
     case 'U':
     case 'u':
         if (cursor_y < TOP) {
@@ -493,7 +494,7 @@ void Cursor_on_grid(int key_input) {
             }
         }
         break;
-    case 336:
+    case KEY_DOWN:
     case 'D':
     case 'd':
         if (cursor_y > BOTTOM) {
@@ -506,7 +507,7 @@ void Cursor_on_grid(int key_input) {
             }
         }
         break;
-    case 333:
+    case KEY_RIGHT:
     case 'R':
     case 'r':
         if (cursor_x < RIGHT) {
@@ -519,7 +520,7 @@ void Cursor_on_grid(int key_input) {
             }
         }
         break;
-    case 331:
+    case KEY_LEFT:
     case 'L':
     case 'l':
         if (cursor_x > LEFT) {
@@ -532,19 +533,19 @@ void Cursor_on_grid(int key_input) {
             }
         }
         break;
-    case 327:
+    case KEY_HOME:
     case 'H':
     case 'h':
         cursor_x = static_cast<float>(std::max(min_x_position, LEFT));
         move_marker();
         break;
-    case 335:
+    case KEY_END:
     case 'E':
     case 'e':
         cursor_x = static_cast<float>(std::min(max_x_position, RIGHT));
         move_marker();
         break;
-    case 306:
+    case KEY_ALT_M:
         Menu_y = BOTTOM_ROW;
         Menu_x = 0;
         Set_Menu_options();
@@ -559,39 +560,39 @@ void Cursor_on_menu(int key_input) {
     const bool upper = Menu_y == 0;
     const int last = upper ? 6 : 8;
     switch (key_input) {
-    case 27:
-    case 306:
+    case KEY_ESC:
+    case KEY_ALT_M:
         Reset_Menu_options();
         return;
-    case 328:
+    case KEY_UP:
     case 'U':
     case 'u':
         if (upper) return;
         Menu_x = std::min(Menu_x, 6);
         Menu_y = 0;
         break;
-    case 336:
+    case KEY_DOWN:
     case 'D':
     case 'd':
         if (!upper) return;
         Menu_y = BOTTOM_ROW;
         break;
-    case 333:
+    case KEY_RIGHT:
     case 'R':
     case 'r':
         Menu_x = Menu_x + 1 > last ? 0 : Menu_x + 1;
         break;
-    case 331:
+    case KEY_LEFT:
     case 'L':
     case 'l':
         Menu_x = Menu_x - 1 < 0 ? last : Menu_x - 1;
         break;
-    case 327:
+    case KEY_HOME:
     case 'H':
     case 'h':
         Menu_x = 0;
         break;
-    case 335:
+    case KEY_END:
     case 'E':
     case 'e':
         Menu_x = last;
@@ -603,142 +604,85 @@ void Cursor_on_menu(int key_input) {
 }
 
 // ---- the dispatcher ----
+namespace {
+
+// Whether a command first takes the menu-bar marker away: menu and view commands do, the
+// function keys and placing and erasing leave it where it is.
+enum class Marker { stays, leaves };
+
+struct Command {
+    int code;
+    Marker marker;
+    void (*run)(int key_input);
+};
+
+// The program's command vocabulary: every code the dispatcher carries out itself. A new
+// command is one more row.
+constexpr Command COMMANDS[] = {
+    // the upper bar's menus
+    {KEY_ALT_F, Marker::leaves, [](int) { file_menu(); }},
+    {KEY_ALT_E, Marker::leaves, [](int) { Edit_menu(); }},
+    {EV_EDIT_CLICKED, Marker::leaves, [](int) { Edit_menu(); }},
+    {KEY_ALT_S, Marker::leaves, [](int) { symbols_menu(); }},
+    {KEY_ALT_V, Marker::leaves, [](int) { view_command(); }},
+    {KEY_ALT_P, Marker::leaves, [](int) { print_menu(); }},
+    {KEY_ALT_I, Marker::leaves, [](int) { information_command(); }},
+    {KEY_ALT_H, Marker::leaves, [](int) { help_menu(); }},
+    // function keys
+    {KEY_F1, Marker::stays, [](int) { Load_symbols(10); }},
+    {KEY_F2, Marker::stays, [](int) { Load_symbols(11); }},
+    {KEY_F3, Marker::stays, [](int) { Save_now(11); }},
+    {KEY_F4, Marker::stays, [](int) { Save_now(10); }},
+    {KEY_F5, Marker::stays, [](int) { change_directory(1); }},
+    {KEY_F6, Marker::stays, [](int) { change_directory(2); }},
+    {KEY_F7, Marker::stays, [](int) { scale_window(); }},
+    {KEY_F9, Marker::stays, [](int) { save_and_end(); }},
+    {KEY_F10, Marker::stays, [](int) { quit_pgm(); }},
+    {KEY_F11, Marker::stays, [](int) { clear_chart(); }},
+    {KEY_F12, Marker::stays, [](int) { black_and_white(); }},
+    // placing and erasing
+    {KEY_ENTER, Marker::stays, Place_or_erase},
+    {KEY_DEL, Marker::stays, Place_or_erase},
+    {EV_PLACE_RIGHT, Marker::stays, Place_or_erase},
+    {EV_PLACE_LEFT, Marker::stays, Place_or_erase},
+    {EV_PLACE_UP, Marker::stays, Place_or_erase},
+    {EV_PLACE_DOWN, Marker::stays, Place_or_erase},
+    {EV_ERASE_RIGHT, Marker::stays, Place_or_erase},
+    {EV_ERASE_LEFT, Marker::stays, Place_or_erase},
+    {EV_ERASE_UP, Marker::stays, Place_or_erase},
+    {EV_ERASE_DOWN, Marker::stays, Place_or_erase},
+    // view navigation
+    {KEY_PGUP, Marker::leaves, [](int) { Page_up(); }},
+    {KEY_PGDN, Marker::leaves, [](int) { Page_down(); }},
+    {KEY_CTRL_L, Marker::leaves, [](int) { Page_left(); }},
+    {KEY_CTRL_R, Marker::leaves, [](int) { Page_right(); }},
+    {KEY_CTRL_PGUP, Marker::leaves, [](int) { Go_top(); }},
+    {KEY_CTRL_PGDN, Marker::leaves, [](int) { Go_bottom(); }},
+    {KEY_CTRL_HOME, Marker::leaves, [](int) { Go_far_left(); }},
+    {KEY_CTRL_END, Marker::leaves, [](int) { Go_far_right(); }},
+    {EV_SCROLL_UP, Marker::leaves, [](int) { Scroll_up(); }},
+    {EV_SCROLL_DOWN, Marker::leaves, [](int) { Scroll_down(); }},
+    {EV_SCROLL_LEFT, Marker::leaves, [](int) { Scroll_left(); }},
+    {EV_SCROLL_RIGHT, Marker::leaves, [](int) { Scroll_right(); }},
+    {'C', Marker::leaves, [](int) { Back_to_center(); }},
+    {'c', Marker::leaves, [](int) { Back_to_center(); }},
+};
+
+const Command* command_for(int code) {
+    for (const Command& command : COMMANDS)
+        if (command.code == code) return &command;
+    return nullptr;
+}
+
+} // namespace
+
 void Process_input() {
     REDRAW = 0;
     const int key_input = Get_input();
-    switch (key_input) {
-    // the upper bar's menus
-    case 289:
-        leave_menu_bar();
-        file_menu();
+    if (const Command* command = command_for(key_input)) {
+        if (command->marker == Marker::leaves) leave_menu_bar();
+        command->run(key_input);
         return;
-    case 274:
-    case 412:
-        leave_menu_bar();
-        Edit_menu();
-        return;
-    case 287:
-        leave_menu_bar();
-        symbols_menu();
-        return;
-    case 303:
-        leave_menu_bar();
-        view_command();
-        return;
-    case 281:
-        leave_menu_bar();
-        print_menu();
-        return;
-    case 279:
-        leave_menu_bar();
-        information_command();
-        return;
-    case 291:
-        leave_menu_bar();
-        help_menu();
-        return;
-    // function keys
-    case 315:
-        Load_symbols(10);
-        return;
-    case 316:
-        Load_symbols(11);
-        return;
-    case 317:
-        Save_now(11);
-        return;
-    case 318:
-        Save_now(10);
-        return;
-    case 319:
-        change_directory(1);
-        return;
-    case 320:
-        change_directory(2);
-        return;
-    case 321:
-        scale_window();
-        return;
-    case 323:
-        save_and_end();
-        return;
-    case 324:
-        quit_pgm();
-    case 389:
-        clear_chart();
-        return;
-    case 390:
-        black_and_white();
-        return;
-    // placing and erasing
-    case 13:
-    case 339:
-    case 500:
-    case 501:
-    case 502:
-    case 503:
-    case 600:
-    case 601:
-    case 602:
-    case 603:
-        Place_or_erase(key_input);
-        return;
-    // view navigation
-    case 329:
-        leave_menu_bar();
-        Page_up();
-        return;
-    case 337:
-        leave_menu_bar();
-        Page_down();
-        return;
-    case 12:
-        leave_menu_bar();
-        Page_left();
-        return;
-    case 18:
-        leave_menu_bar();
-        Page_right();
-        return;
-    case 388:
-        leave_menu_bar();
-        Go_top();
-        return;
-    case 374:
-        leave_menu_bar();
-        Go_bottom();
-        return;
-    case 375:
-        leave_menu_bar();
-        Go_far_left();
-        return;
-    case 373:
-        leave_menu_bar();
-        Go_far_right();
-        return;
-    case 404:
-        leave_menu_bar();
-        Scroll_up();
-        return;
-    case 405:
-        leave_menu_bar();
-        Scroll_down();
-        return;
-    case 406:
-        leave_menu_bar();
-        Scroll_left();
-        return;
-    case 407:
-        leave_menu_bar();
-        Scroll_right();
-        return;
-    case 67:
-    case 99:
-        leave_menu_bar();
-        Back_to_center();
-        return;
-    default:
-        break;
     }
     // Everything else goes to what the keys act on now.
     if (WHERE_CURSOR == 1)
