@@ -262,7 +262,7 @@ void Pause_and_wait() {
         default:
             break;
         }
-        if (moved) set_mouse(1);
+        if (moved) set_mouse(CURSOR_MOVE);
     }
     Set_up_pages(1);
 }
@@ -345,11 +345,11 @@ void view_window() {
         Error_message(5, 0);
         return;
     }
-    WHERE_CURSOR = 3;
-    View_grid(30);
+    WHERE_CURSOR = IN_PICTURE_VIEW;
+    View_grid(VIEW_SCALE);
     REDRAW = 1;
     Set_up_pages(0);
-    WHERE_CURSOR = 1;
+    WHERE_CURSOR = ON_GRID;
     center_x = center_y = cursor_x = cursor_y = mx = my = 0.0f;
 }
 

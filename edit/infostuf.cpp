@@ -147,9 +147,10 @@ bool within_ratio(int n, int current) {
     return true;
 }
 
-// Items 1 and 2: a new width (101) or height (102) in stitches.
+// Items 1 and 2: a new width or height in stitches. The prompt for it has the number of
+// what it sets.
 void new_size(int what) {
-    const bool width = what == 101;
+    const bool width = what == RESIZE_WIDTH;
     const int current = width ? Image_width : Image_height;
     const int n = static_cast<int>(Get_number(what));
     if (n == 0 || !within_grid(n, width)) return;
@@ -158,7 +159,7 @@ void new_size(int what) {
         return;
     }
     if (!within_ratio(n, current)) return;
-    View_grid(40, what, n);
+    View_grid(VIEW_RESIZE, what, n);
     REDRAW = 1;
 }
 
@@ -174,7 +175,7 @@ void new_gauge(int prompt, float* gauge) {
 // Items 5 and 6: a finished size in whole inches, reached either by resizing the chart
 // to the stitches it takes at the current gauge or by the gauge that gives it.
 void new_finished_size(int prompt, int what) {
-    const bool width = what == 101;
+    const bool width = what == RESIZE_WIDTH;
     float* gauge = width ? &Stitchs_per_inch : &Rows_per_inch;
     const int current = width ? Image_width : Image_height;
     const int inches = static_cast<int>(Get_number(prompt));
@@ -189,7 +190,7 @@ void new_finished_size(int prompt, int what) {
         break;
     case 1:
         if (!within_grid(n, width) || !within_ratio(n, current)) return;
-        View_grid(40, what, n);
+        View_grid(VIEW_RESIZE, what, n);
         REDRAW = 1;
         break;
     default:
@@ -234,10 +235,10 @@ void Information_menu() {
     scd = scu = srd = sru = 0;
     switch (item) {
     case 1:
-        new_size(101);
+        new_size(RESIZE_WIDTH);
         break;
     case 2:
-        new_size(102);
+        new_size(RESIZE_HEIGHT);
         break;
     case 3:
         new_gauge(103, &Stitchs_per_inch);
@@ -246,10 +247,10 @@ void Information_menu() {
         new_gauge(104, &Rows_per_inch);
         break;
     case 5:
-        new_finished_size(105, 101);
+        new_finished_size(105, RESIZE_WIDTH);
         break;
     case 6:
-        new_finished_size(106, 102);
+        new_finished_size(106, RESIZE_HEIGHT);
         break;
     case 7:
         new_spacing(107, &Dash_line_across);

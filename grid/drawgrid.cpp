@@ -142,7 +142,7 @@ void Draw_grid() {
 
     setvisualpage(active_page);
     if (DOSYMBOLS) Do_symbols();
-    set_mouse(5);
+    set_mouse(CURSOR_SHOW);
 }
 
 void clip_2D(int* DONT_DRAW, float* sxa, float* sya, float* sxb, float* syb) {

@@ -350,7 +350,7 @@ int Box_option(int menu_option, int for_what) {
     }
     case 21: {
         const int side = Do_menu(18);
-        WHERE_CURSOR = 3;
+        WHERE_CURSOR = IN_PICTURE_VIEW;
         if (side < 1 || side > 4) return 0;
         delta_left_right = delta_up_down = 0;
         const int keep_going = Scroll_box(for_what, side);

@@ -145,19 +145,19 @@ int View_grid(int for_what, int what, int new_size) {
     end_drawing_i = Image_width * V > max_x_screen + 1 ? start_i + 640 / V : end_i;
     end_drawing_j = Image_height * H > page_rows() ? start_j + page_rows() / H : end_j;
 
-    const bool box_mode = for_what == 10 || for_what == 20;
+    const bool box_mode = for_what == VIEW_FIND_AND_GO || for_what == VIEW_PRINT_AREA;
     if (box_mode) Set_up_box(for_what);
-    if (for_what == 40) plan = resize_plan(what, new_size, Image_height, Image_width);
+    if (for_what == VIEW_RESIZE) plan = resize_plan(what, new_size, Image_height, Image_width);
 
     reset_visible_rows();
-    WHERE_CURSOR = 3;
+    WHERE_CURSOR = IN_PICTURE_VIEW;
     corners[2][0] = start_drawing_i;
     corners[2][1] = end_drawing_i;
     corners[2][2] = start_drawing_j;
     corners[2][3] = end_drawing_j;
     if (Show_new_size(plan.do_what, plan.when, plan.when_2, for_what) == -1) return -1;
 
-    const int max_options = for_what == 30 ? 6 : for_what == 40 ? 1 : 2;
+    const int max_options = for_what == VIEW_SCALE ? 6 : for_what == VIEW_RESIZE ? 1 : 2;
     if (box_mode) Draw_box(1);
     int this_option = 0;
     Set_Scale_options(0, -9);

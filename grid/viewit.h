@@ -46,9 +46,20 @@ void set_window(const Drawing_window& window);
 // visible_top and visible_bottom back to the canvas rows on view at display start 0.
 void reset_visible_rows();
 
+// What the picture view is run for. The option numbers of its windows count on from
+// these values.
+enum View_purpose : int {
+    VIEW_FIND_AND_GO = 10,
+    VIEW_PRINT_AREA = 20,
+    VIEW_SCALE = 30,
+    VIEW_RESIZE = 40,
+};
+// Which size a resize sets.
+enum Resize_what : int { RESIZE_WIDTH = 101, RESIZE_HEIGHT = 102 };
+
 // ---- operations ----
-// Runs the picture view in mode 10 (find and go), 20 (print area), 30 (scale window) or
-// 40 (resize, with what 101 width or 102 height and the new size). Returns 2 when left
+// Runs the picture view for one of the purposes above (a resize with what RESIZE_WIDTH
+// or RESIZE_HEIGHT and the new size). Returns 2 when left
 // normally and -1 when the user interrupted a drawing of the canvas.
 int View_grid(int for_what, int what = 0, int new_size = 0);
 // Clears the canvas, draws the option line of mode and the drawing window with the

@@ -46,12 +46,12 @@ View_plan resize_plan(int what, int new_size, int height, int width) {
     plan.current_height = height;
     plan.current_width = width;
     int old = 0, add = 0, drop = 0;
-    if (what == 102) {
+    if (what == RESIZE_HEIGHT) {
         old = height;
         plan.current_height = new_size;
         add = ADD_ROWS;
         drop = DROP_ROWS;
-    } else if (what == 101) {
+    } else if (what == RESIZE_WIDTH) {
         old = width;
         plan.current_width = new_size;
         add = ADD_COLUMNS;

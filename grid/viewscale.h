@@ -27,7 +27,8 @@ int extra_copies(int n, int now, int now_2);
 int extra_skip(int n, int now, int now_2);
 
 // ---- operations ----
-// The resize plan for a new width (what 101) or height (102) of new_size stitches of a
+// The resize plan for a new width (what RESIZE_WIDTH) or height (RESIZE_HEIGHT) of
+// new_size stitches of a
 // picture of height x width stitches.
 View_plan resize_plan(int what, int new_size, int height, int width);
 // Draws the four scale ratios on the option line (the scale window's).

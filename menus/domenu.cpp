@@ -351,7 +351,7 @@ void Convert_float(char buffer[7], float value) {
 
 int Do_menu(int which_menu) {
     const unsigned char remembered = WHERE_CURSOR;
-    WHERE_CURSOR = 4;
+    WHERE_CURSOR = IN_BOX_MENU;
     int chosen = 0;
     if (which_menu == 3) {
         Load_symbol_menu(symbol_list);
@@ -373,7 +373,7 @@ int Do_menu(int which_menu) {
         const int limit = box_menu_start(menu_list, 0, 0);
         chosen = box_select(menu_list, limit);
     }
-    WHERE_CURSOR = remembered == 2 ? 1 : remembered;
+    WHERE_CURSOR = place_after_window(remembered);
     return chosen;
 }
 

@@ -43,7 +43,7 @@ void wait_for_any_input() {
 // give the input back to the grid, as every box menu does.
 void end_display(unsigned char remembered) {
     restore_screen_area();
-    WHERE_CURSOR = remembered == 2 ? 1 : remembered;
+    WHERE_CURSOR = place_after_window(remembered);
 }
 
 int spare_page() {
@@ -90,7 +90,7 @@ void Error_message(int which_error, int which_type) {
                          {nullptr, 0, ""}};
     // While the message waits, the mouse acts as in a box menu (the right button is Del).
     const unsigned char remembered = WHERE_CURSOR;
-    WHERE_CURSOR = 4;
+    WHERE_CURSOR = IN_BOX_MENU;
     menu_text_wide = text_2_width;
     menu_text_height = text_2_height;
     Draw_menu_box(rows, 1);

@@ -272,11 +272,11 @@ int Show_file_name(int TYPE, int FUNCTION, char* open_file_name, std::size_t nam
     rows.push_back({nullptr, 0, ""});
 
     const unsigned char remembered = WHERE_CURSOR;
-    WHERE_CURSOR = 4;
+    WHERE_CURSOR = IN_BOX_MENU;
     Draw_menu_box(rows.data(), 0);
     const int limit = box_menu_start(rows.data(), 0, 0);
     const int chosen = box_select(rows.data(), limit);
-    WHERE_CURSOR = remembered == 2 ? 1 : remembered;
+    WHERE_CURSOR = place_after_window(remembered);
 
     if (chosen == 0) return -1;
     if (saving && chosen == 1) {

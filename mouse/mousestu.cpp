@@ -166,7 +166,7 @@ int poll_in_window(Steps s) {
         result = y_move > 0 ? KEY_DOWN : KEY_UP;
         y_move = 0;
     }
-    if (WHERE_CURSOR == 3) {
+    if (WHERE_CURSOR == IN_PICTURE_VIEW) {
         switch (result) {
         case KEY_UP:
             result = KEY_PGUP;
@@ -286,12 +286,12 @@ int Check_mouse() {
     int pointer_x = 0, pointer_y = 0, buttons = 0;
     mouse_get_position(&pointer_x, &pointer_y, &buttons);
 
-    const bool doubled = WHERE_CURSOR == 2 || WHERE_CURSOR == 4;
+    const bool doubled = WHERE_CURSOR == ON_MENU_BARS || WHERE_CURSOR == IN_BOX_MENU;
     const int factor = doubled ? 2 : 1;
     const Steps s = steps_for(factor * mouse_movement_x, factor * mouse_movement_y);
 
     // Leaving the grid upward: the cursor goes onto the lower bar, under the pointer.
-    if (WHERE_CURSOR == 1 && s.vertical && y_move < 0 &&
+    if (WHERE_CURSOR == ON_GRID && s.vertical && y_move < 0 &&
         (cursor_y == static_cast<float>(max_y_position) || cursor_y == static_cast<float>(TOP))) {
         Menu_y = BOTTOM_ROW;
         Menu_x = Lower_bar_item_at(pointer_x);
@@ -302,13 +302,13 @@ int Check_mouse() {
 
     int result = 0;
     switch (WHERE_CURSOR) {
-    case 2:
+    case ON_MENU_BARS:
         return poll_on_bars(s);
-    case 3:
-    case 4:
+    case IN_PICTURE_VIEW:
+    case IN_BOX_MENU:
         result = poll_in_window(s);
         break;
-    case 1:
+    case ON_GRID:
         result = poll_on_grid(s);
         break;
     default:
@@ -324,8 +324,8 @@ void Set_Menu_options() {
     whole_screen_viewport();
     const int x = Menu_y == 0 ? MOUSE_TOP_ROW_OPTIONS[Menu_x < 0 || Menu_x > 6 ? 0 : Menu_x]
                               : MOUSE_BOTTOM_ROW_OPTIONS[Menu_x < 0 || Menu_x > 8 ? 0 : Menu_x];
-    if (WHERE_CURSOR == 1) {
-        WHERE_CURSOR = 2;
+    if (WHERE_CURSOR == ON_GRID) {
+        WHERE_CURSOR = ON_MENU_BARS;
         put_marker(x, Menu_y);
         marker_shown = true;
     } else if (x != prev_x_menu || Menu_y != prev_y_menu) {
@@ -343,7 +343,7 @@ void Reset_Menu_options() {
     whole_screen_viewport();
     if (marker_shown) put_marker(prev_x_menu, prev_y_menu);
     marker_shown = false;
-    WHERE_CURSOR = 1;
+    WHERE_CURSOR = ON_GRID;
     driver_on_cursor();
     grid_area_viewport();
 }

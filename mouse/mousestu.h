@@ -14,7 +14,7 @@ extern int HIT_LEFT_BUTTON, HIT_RIGHT_BUTTON;
 extern int LEFT_BUTTON_DOWN, RIGHT_BUTTON_DOWN;
 
 // ---- grid cursor picture ----
-extern std::vector<unsigned char> cursor_here; // empty until set_mouse(3)
+extern std::vector<unsigned char> cursor_here; // empty until set_mouse(CURSOR_BUILD)
 extern int prev_x_cursor, prev_y_cursor;
 
 // ---- menu-bar marker ----
@@ -25,8 +25,14 @@ extern int prev_x_menu, prev_y_menu;
 // Resets the driver, stores the button and sensitivity settings and builds the menu
 // marker picture; clears the screen.
 void mouse_status(int LEFTIE, int mouse_vert, int mouse_horz);
-// Grid cursor: 1 move to the cursor position, 2 take away (again: put back), 3 build the
-// picture, 4 put the driver's position on the cursor, 5 show at the cursor position.
+// What set_mouse does with the grid cursor's cross.
+enum Set_mouse_mode : int {
+    CURSOR_MOVE = 1,       // to the cursor position
+    CURSOR_TOGGLE = 2,     // take away (again: put back)
+    CURSOR_BUILD = 3,      // build the picture
+    CURSOR_POINTER_ON = 4, // put the driver's position on the cursor
+    CURSOR_SHOW = 5,       // show at the cursor position
+};
 void set_mouse(int RESET_CURSOR);
 // Gives back the grid cursor picture.
 void Undo_cursor_here();

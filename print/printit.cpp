@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "files/encoder.h"
+#include "files/filetype.h"
 #include "grid/findrow.h"
 #include "menus/help.h"
 #include "platform/graphics.h"
@@ -27,7 +28,6 @@ constexpr int NO_PRINT_DIRECTORY = 31;
 constexpr int NO_PRINTER = 40;
 constexpr int PRINT_IMAGE_TOO_BIG = 49;
 constexpr int GIF_MAX_SIDE = 65535; // the header's 16-bit width and height
-constexpr int PRINT_IMAGE = 12;
 
 int clamp(int v, int low, int high) {
     return v < low ? low : v > high ? high : v;

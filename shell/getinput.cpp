@@ -162,6 +162,6 @@ int Get_input() {
     if (!kbhit()) return 0;
     int code = getch();
     if (code == 0) code = getch() + EXTENDED_KEY;
-    if (code == KEY_ENTER && WHERE_CURSOR == 2) code = Marked_item_code(KEY_ALT_E);
+    if (code == KEY_ENTER && WHERE_CURSOR == ON_MENU_BARS) code = Marked_item_code(KEY_ALT_E);
     return code;
 }

@@ -37,7 +37,7 @@ int min_x_position = -3200, max_x_position = 3190, min_y_position = -2400, max_y
 
 // ---- program state flags ----
 unsigned char REDRAW = 0;
-unsigned char WHERE_CURSOR = 1;
+unsigned char WHERE_CURSOR = ON_GRID;
 unsigned char USING_MOUSE = 0;
 unsigned char MONOCHROME = 0;
 unsigned char MAX_ACTIVE_PAGE = 1;
@@ -442,7 +442,7 @@ void initialize(int mouse_vert, int mouse_horz, unsigned char LEFTIE,
     Initialize_menus();
 
     mouse_status(LEFTIE, mouse_vert, mouse_horz);
-    set_mouse(3);
+    set_mouse(CURSOR_BUILD);
     current_symbol = 1;
 
     // The menu-bar items, the picture view's option labels, the scale window's ratio
@@ -454,7 +454,7 @@ void initialize(int mouse_vert, int mouse_horz, unsigned char LEFTIE,
     scale_rows_down = scale_rows_up = scale_cols_down = scale_cols_up = 2;
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 
-    WHERE_CURSOR = 1;
+    WHERE_CURSOR = ON_GRID;
     Set_up_pages(0);
     Draw_grid();
 }

@@ -22,7 +22,19 @@ extern int min_x_position, max_x_position, min_y_position, max_y_position;
 
 // ---- program state flags ----
 extern unsigned char REDRAW;
-extern unsigned char WHERE_CURSOR; // 1 grid, 2 menu bars, 3 picture view, 4 box menu
+// What the keys act on now.
+enum Where_cursor : unsigned char {
+    ON_GRID = 1,         // the grid cursor
+    ON_MENU_BARS = 2,    // the menu-bar marker
+    IN_PICTURE_VIEW = 3, // a window of the picture view is running
+    IN_BOX_MENU = 4,     // a box menu is running
+};
+extern unsigned char WHERE_CURSOR; // a Where_cursor
+// Where the keys act when a box menu or display that began at place ends: where they did,
+// except that the menu bars give the input back to the grid.
+inline unsigned char place_after_window(unsigned char place) {
+    return place == ON_MENU_BARS ? static_cast<unsigned char>(ON_GRID) : place;
+}
 extern unsigned char USING_MOUSE;
 extern unsigned char MONOCHROME;
 extern unsigned char MAX_ACTIVE_PAGE;

@@ -14,6 +14,7 @@
 #include "edit/editmenu.h"
 #include "edit/infostuf.h"
 #include "files/encoder.h"
+#include "files/filetype.h"
 #include "files/loadsymb.h"
 #include "grid/3dstuff.h"
 #include "grid/findrow.h"
@@ -62,12 +63,12 @@ void redraw() {
     REDRAW = 1;
 }
 void move_marker() {
-    set_mouse(1);
+    set_mouse(CURSOR_MOVE);
 }
 
 // Menu and view commands first take the menu-bar marker away.
 void leave_menu_bar() {
-    if (WHERE_CURSOR == 2) Reset_Menu_options();
+    if (WHERE_CURSOR == ON_MENU_BARS) Reset_Menu_options();
 }
 
 // 10 position units rounded down to whole stitches of the given size.
@@ -82,7 +83,7 @@ void change_directory(int which) {
 }
 
 void save_and_end() {
-    if (Save_now(11) == 0) quit_pgm();
+    if (Save_now(CHART_FILE) == 0) quit_pgm();
 }
 
 void file_menu() {
@@ -94,20 +95,20 @@ void file_menu() {
         change_directory(2);
         break;
     case 3:
-        Load_symbols(10);
+        Load_symbols(PICTURE_FILE);
         break;
     case 4:
-        Load_symbols(11);
+        Load_symbols(CHART_FILE);
         break;
     case 5:
-        Save_now(11);
+        Save_now(CHART_FILE);
         break;
     case 6:
-        Save_now(10);
+        Save_now(PICTURE_FILE);
         break;
     case 7:
         if (Do_menu(9) == 1) quit_pgm();
-        set_mouse(2);
+        set_mouse(CURSOR_TOGGLE);
         break;
     case 8:
         save_and_end();
@@ -115,7 +116,7 @@ void file_menu() {
     default:
         break;
     }
-    set_mouse(4);
+    set_mouse(CURSOR_POINTER_ON);
 }
 
 void symbols_menu() {
@@ -123,20 +124,20 @@ void symbols_menu() {
     if (option == 0) return;
     current_symbol = static_cast<unsigned char>(option);
     Set_up_pages(1);
-    set_mouse(4);
+    set_mouse(CURSOR_POINTER_ON);
 }
 
 void view_command() {
     if (NUM_OF_SYMBOLS == 0) {
         Error_message(6, 0);
-        WHERE_CURSOR = 1;
+        WHERE_CURSOR = ON_GRID;
         return;
     }
-    View_grid(10);
+    View_grid(VIEW_FIND_AND_GO);
     REDRAW = 1;
     Set_up_pages(0);
-    set_mouse(4);
-    WHERE_CURSOR = 1;
+    set_mouse(CURSOR_POINTER_ON);
+    WHERE_CURSOR = ON_GRID;
 }
 
 // ---- the Print menu ----
@@ -175,7 +176,7 @@ void print_item(int option) {
     case 3:
         if (NUM_OF_SYMBOLS == 0) {
             Error_message(4, 0);
-            WHERE_CURSOR = 1;
+            WHERE_CURSOR = ON_GRID;
             break;
         }
         PRINT_TOP = TOP;
@@ -188,11 +189,11 @@ void print_item(int option) {
     case 4:
         if (NUM_OF_SYMBOLS == 0) {
             Error_message(4, 0);
-            WHERE_CURSOR = 1;
+            WHERE_CURSOR = ON_GRID;
             break;
         }
         REDRAW = 1;
-        if (View_grid(20) != -1) Print_it(option);
+        if (View_grid(VIEW_PRINT_AREA) != -1) Print_it(option);
         break;
     case 5:
         if (!printer_described())
@@ -213,8 +214,8 @@ void print_menu() {
     if (option == 0) return;
     print_item(option);
     if (REDRAW) Set_up_pages(0);
-    set_mouse(4);
-    WHERE_CURSOR = 1;
+    set_mouse(CURSOR_POINTER_ON);
+    WHERE_CURSOR = ON_GRID;
 }
 
 void zero_view() {
@@ -227,7 +228,7 @@ void information_command() {
     if (!REDRAW) return;
     zero_view();
     Set_up_pages(0);
-    WHERE_CURSOR = 1;
+    WHERE_CURSOR = ON_GRID;
 }
 
 void help_menu() {
@@ -239,16 +240,16 @@ void help_menu() {
 void scale_window() {
     if (NUM_OF_SYMBOLS == 0) {
         Error_message(5, 0);
-        WHERE_CURSOR = 1;
+        WHERE_CURSOR = ON_GRID;
         return;
     }
-    WHERE_CURSOR = 3;
-    const int return_code = View_grid(30);
+    WHERE_CURSOR = IN_PICTURE_VIEW;
+    const int return_code = View_grid(VIEW_SCALE);
     REDRAW = 1;
-    WHERE_CURSOR = 1;
+    WHERE_CURSOR = ON_GRID;
     Set_up_pages(0);
     if (return_code != -1) zero_view();
-    set_mouse(5);
+    set_mouse(CURSOR_SHOW);
 }
 
 // F11: the chart is cleared as the edit menu's new empty chart is, and the view goes
@@ -301,7 +302,7 @@ void Place_or_erase(int key_input) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     const bool erasing = is_erasing(key_input);
     const int hold_symbol = erasing ? 0 : current_symbol;
-    set_mouse(2);
+    set_mouse(CURSOR_TOGGLE);
     float text_x = 0.0f, text_y = 0.0f;
     calc_3d(10.0 * cursor_x + 3.0, 10.0 * cursor_y - 2.0, &text_x, &text_y);
     const int tx = static_cast<int>(text_x), ty = static_cast<int>(text_y);
@@ -325,9 +326,9 @@ void Place_or_erase(int key_input) {
         if (!erasing && delete_sym == 0) ++NUM_OF_SYMBOLS;
         if (erasing) NUM_OF_SYMBOLS -= delete_sym;
     }
-    set_mouse(2);
+    set_mouse(CURSOR_TOGGLE);
     drag_step(key_input);
-    set_mouse(1);
+    set_mouse(CURSOR_MOVE);
 }
 
 // ---- page up, down, left, right: 10 stitches ----
@@ -629,10 +630,10 @@ constexpr Command COMMANDS[] = {
     {KEY_ALT_I, Marker::leaves, [](int) { information_command(); }},
     {KEY_ALT_H, Marker::leaves, [](int) { help_menu(); }},
     // function keys
-    {KEY_F1, Marker::stays, [](int) { Load_symbols(10); }},
-    {KEY_F2, Marker::stays, [](int) { Load_symbols(11); }},
-    {KEY_F3, Marker::stays, [](int) { Save_now(11); }},
-    {KEY_F4, Marker::stays, [](int) { Save_now(10); }},
+    {KEY_F1, Marker::stays, [](int) { Load_symbols(PICTURE_FILE); }},
+    {KEY_F2, Marker::stays, [](int) { Load_symbols(CHART_FILE); }},
+    {KEY_F3, Marker::stays, [](int) { Save_now(CHART_FILE); }},
+    {KEY_F4, Marker::stays, [](int) { Save_now(PICTURE_FILE); }},
     {KEY_F5, Marker::stays, [](int) { change_directory(1); }},
     {KEY_F6, Marker::stays, [](int) { change_directory(2); }},
     {KEY_F7, Marker::stays, [](int) { scale_window(); }},
@@ -685,8 +686,8 @@ void Process_input() {
         return;
     }
     // Everything else goes to what the keys act on now.
-    if (WHERE_CURSOR == 1)
+    if (WHERE_CURSOR == ON_GRID)
         Cursor_on_grid(key_input);
-    else if (WHERE_CURSOR == 2)
+    else if (WHERE_CURSOR == ON_MENU_BARS)
         Cursor_on_menu(key_input);
 }
