@@ -14,8 +14,10 @@
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/metrics.h"
 
 namespace {
 

@@ -9,9 +9,11 @@
 #include "grid/findrow.h"
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
-#include "shell/initiali.h"
 
 #include "grid/grid_screen.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
+#include "shell/view_cursor.h"
 
 namespace {
 

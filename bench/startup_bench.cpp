@@ -12,6 +12,7 @@
 #include "grid/drawgrid.h"
 #include "grid/findrow.h"
 #include "platform/testing.h"
+#include "shell/flags.h"
 #include "shell/initiali.h"
 #include "shell/input.h"
 

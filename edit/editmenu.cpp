@@ -19,8 +19,9 @@
 #include "mouse/mousestu.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/view_cursor.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "menus/domenu.h"
 #include "menus/help.h"
 #include "menus/oneline.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
 
 // ---- the step sizes of a gauge ----
 

@@ -2,12 +2,12 @@
 // so that in effect world x grows to the right and world y upward, one position unit
 // (10 world units) being about 11.4 pixels wide and 8.3 high on a 640 x 350 screen.
 #include "grid/3dstuff.h"
+#include "shell/metrics.h"
+#include "shell/view_cursor.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-
-#include "shell/initiali.h"
 
 float mz = 0.0f;
 

@@ -6,7 +6,8 @@
 #include "grid/3dstuff.h"
 #include "grid/findrow.h"
 #include "platform/graphics.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/view_cursor.h"
 
 namespace {
 

@@ -12,8 +12,10 @@
 #include "grid/findrow.h"
 #include "menus/help.h"
 #include "platform/graphics.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/metrics.h"
 
 namespace {
 

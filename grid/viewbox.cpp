@@ -9,8 +9,10 @@
 #include "grid/findrow.h"
 #include "grid/viewit.h"
 #include "menus/domenu.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/metrics.h"
+#include "shell/view_cursor.h"
 
 int corners[4][4] = {};
 int delta_left_right = 0, delta_up_down = 0;

@@ -13,8 +13,10 @@
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/metrics.h"
 
 unsigned int scroll_amount = 0;
 int visible_top = 0, visible_bottom = 0;

@@ -13,8 +13,9 @@
 #include "menus/domenu.h"
 #include "menus/help.h"
 #include "platform/graphics.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/view_cursor.h"
 
 char row_up_char[4] = {}, row_down_char[4] = {}, col_up_char[4] = {}, col_down_char[4] = {};
 

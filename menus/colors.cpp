@@ -8,8 +8,9 @@
 #include "menus/domenu.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/metrics.h"
 
 namespace {
 

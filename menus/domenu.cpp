@@ -18,8 +18,13 @@
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
 #include "shell/getinput.h"
 #include "shell/initiali.h"
+#include "shell/metrics.h"
+#include "shell/printer_desc.h"
 
 std::vector<unsigned char> Restore;
 std::vector<unsigned char> highlight_bar;

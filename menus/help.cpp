@@ -8,8 +8,11 @@
 #include "menus/textfile.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/metrics.h"
 #include "shell/quitpgm.h"
 
 namespace {

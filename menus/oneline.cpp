@@ -20,7 +20,9 @@
 #include "platform/console.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/metrics.h"
 
 namespace {
 

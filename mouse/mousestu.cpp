@@ -13,8 +13,10 @@
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/metrics.h"
+#include "shell/view_cursor.h"
 
 // ---- settings from the command line ----
 unsigned char LEFTIE_MOUSE = 0;

@@ -9,7 +9,7 @@
 #include "menus/help.h"
 #include "platform/graphics.h"
 #include "print/loadprt.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
 
 unsigned char print_stuff[PRINT_GLYPHS * PRINT_GLYPH_BYTES];
 unsigned char print_symbols[8] = {128, 64, 32, 16, 8, 4, 2, 1};

@@ -13,7 +13,7 @@
 #include "print/initprt.h"
 #include "print/printit.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/printer_desc.h"
 
 namespace {
 

@@ -15,7 +15,8 @@
 #include "print/initprt.h"
 #include "print/printent.h"
 #include "print/printer.h"
-#include "shell/initiali.h"
+#include "shell/printer_desc.h"
+#include "shell/view_cursor.h"
 
 int start_printing_j = 0, end_printing_j = 0;
 int start_printing_i = 0, end_printing_i = 0;

@@ -8,7 +8,9 @@
 #include "platform/console.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/metrics.h"
 
 // ---- upper menu bar ----
 int MOUSE_FILE_1, MOUSE_FILE_2;

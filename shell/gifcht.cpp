@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/event_codes.h"
 #include "platform/pcbios.h"
+#include "shell/flags.h"
 #include "shell/initiali.h"
 #include "shell/input.h"
 #include "shell/quitpgm.h"

@@ -17,8 +17,14 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
 #include "shell/getinput.h"
+#include "shell/metrics.h"
+#include "shell/printer_desc.h"
 #include "shell/quitpgm.h"
+#include "shell/view_cursor.h"
 
 // ---- gauge and grid-line marking ----
 float Stitchs_per_inch_DEFAULT = 10.0f, Rows_per_inch_DEFAULT = 10.0f;

@@ -26,9 +26,11 @@
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "print/printit.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
-#include "shell/initiali.h"
+#include "shell/printer_desc.h"
 #include "shell/quitpgm.h"
+#include "shell/view_cursor.h"
 
 namespace {
 
