@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+
+#include "chart/safe_write.h"
 
 #include "grid/findrow.h"
 #include "grid/viewit.h"
@@ -98,30 +101,36 @@ void Calculate_Gauge() {
 
 // ---- the settings file ----
 
+bool usable_gauge(float per_inch) {
+    return per_inch >= 0.01f && per_inch <= 255.99f;
+}
+
+bool usable_spacing(long long spacing) {
+    return spacing >= 0 && spacing <= 255;
+}
+
 bool read_gauge_settings(const char* path) {
     std::FILE* file = std::fopen(path, "r");
     if (file == nullptr) return false;
     float spi = Stitchs_per_inch_DEFAULT;
     float rpi = Rows_per_inch_DEFAULT;
-    int across = Dash_line_across_DEFAULT;
-    int up_down = Dash_line_up_down_DEFAULT;
-    std::fscanf(file, "%f,%f,%d,%d", &spi, &rpi, &across, &up_down);
+    long long across = Dash_line_across_DEFAULT;
+    long long up_down = Dash_line_up_down_DEFAULT;
+    std::fscanf(file, "%f,%f,%lld,%lld", &spi, &rpi, &across, &up_down);
     std::fclose(file);
-    // A gauge that is not a positive number would give no stitch shape and no size.
-    if (spi > 0.0f && std::isfinite(spi)) Stitchs_per_inch_DEFAULT = spi;
-    if (rpi > 0.0f && std::isfinite(rpi)) Rows_per_inch_DEFAULT = rpi;
-    Dash_line_across_DEFAULT = across;
-    Dash_line_up_down_DEFAULT = up_down;
+    if (usable_gauge(spi)) Stitchs_per_inch_DEFAULT = spi;
+    if (usable_gauge(rpi)) Rows_per_inch_DEFAULT = rpi;
+    if (usable_spacing(across)) Dash_line_across_DEFAULT = static_cast<int>(across);
+    if (usable_spacing(up_down)) Dash_line_up_down_DEFAULT = static_cast<int>(up_down);
     return true;
 }
 
 bool write_gauge_settings(const char* path) {
-    std::FILE* file = std::fopen(path, "w");
-    if (file == nullptr) return false;
-    const int written = std::fprintf(file, "%f,%f,%d,%d\n", Stitchs_per_inch, Rows_per_inch,
-                                     Dash_line_across, Dash_line_up_down);
-    const bool closed = std::fclose(file) == 0;
-    return written > 0 && closed;
+    char line[512];
+    const int n = std::snprintf(line, sizeof line, "%f,%f,%d,%d\n", Stitchs_per_inch, Rows_per_inch,
+                                Dash_line_across, Dash_line_up_down);
+    if (n <= 0 || n >= static_cast<int>(sizeof line)) return false;
+    return !chart::write_file_safely(path, std::string_view(line, static_cast<std::size_t>(n)));
 }
 
 // ---- the information menu ----
@@ -129,6 +138,8 @@ bool write_gauge_settings(const char* path) {
 namespace {
 
 constexpr char settings_file[] = "gifcht.cfg";
+constexpr int NO_SETTINGS_FILE = 14;     // restoring: the file cannot be opened
+constexpr int SETTINGS_NOT_WRITTEN = 50; // saving: the file cannot be written
 
 // A new size in stitches may not pass the grid's edge (message 9 for a width, 12 for a
 // height) ...
@@ -211,13 +222,14 @@ void new_spacing(int prompt, int* spacing) {
 
 // Item 9: the current gauge and spacings become the settings file.
 void save_settings() {
-    if (!write_gauge_settings(data_file_path(settings_file).c_str())) Error_message(14, 0);
+    if (!write_gauge_settings(data_file_path(settings_file).c_str()))
+        Error_message(SETTINGS_NOT_WRITTEN, 0);
 }
 
 // Item 10: the settings file's values become the defaults and the current values.
 void restore_settings() {
     if (!read_gauge_settings(data_file_path(settings_file).c_str())) {
-        Error_message(14, 0);
+        Error_message(NO_SETTINGS_FILE, 0);
         Stitchs_per_inch_DEFAULT = Rows_per_inch_DEFAULT = 10.0f;
         Dash_line_across_DEFAULT = Dash_line_up_down_DEFAULT = 10;
     }

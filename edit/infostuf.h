@@ -11,12 +11,17 @@ void Information_menu();
 void Calculate_Gauge();
 
 // ---- the settings file (gifcht.cfg) ----
-// Reads "%f,%f,%d,%d" into the four _DEFAULT settings. Fields that cannot be read, and a
-// gauge that is not a positive number, keep the value they had. False when the file
-// cannot be opened.
+// The values of the file that the program can use: a gauge that a chart file can hold
+// (0.01 to 255.99 stitches or rows per inch, to hundredths) and a grid-line spacing that
+// it can hold (0, none marked, to 255).
+bool usable_gauge(float per_inch);
+bool usable_spacing(long long spacing);
+// Reads "%f,%f,%d,%d" into the four _DEFAULT settings. Fields that cannot be read, and
+// values that are not usable, keep the value they had. False when the file cannot be
+// opened.
 bool read_gauge_settings(const char* path);
-// Writes the current gauge and spacings as "%f,%f,%d,%d\n". False when the file cannot
-// be created or written.
+// Writes the current gauge and spacings as "%f,%f,%d,%d\n", as a careful save: the old
+// file stays whole until the new one is complete. False when it cannot be written.
 bool write_gauge_settings(const char* path);
 
 // ---- the step sizes of a gauge ----

@@ -4,6 +4,8 @@
 // glyphs in use.
 #include "print/printer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "grid/findrow.h"
@@ -36,19 +38,26 @@ struct spacings {
     int FORM_FEED_24 = 0; // the gap before the legend
 };
 
+// Reckoned wide and held within what the spacing command can take, so that no printer
+// description overflows them; a spacing beyond one byte is refused before printing.
 spacings line_spacings() {
     spacings sp;
     if (pins_per_inch <= 0) return sp;
-    sp.FORM_FEED_8 = pins * 216 / pins_per_inch;
+    const long long eighths = static_cast<long long>(pins) * 216 / pins_per_inch;
+    const long long most = 0x10000;
+    sp.FORM_FEED_8 = static_cast<int>(std::clamp(eighths, -most, most));
     sp.FORM_FEED_1 = sp.FORM_FEED_8 / 8;
     sp.FORM_FEED_24 = sp.FORM_FEED_1 * 24;
     return sp;
 }
 
-// Squares across the page before they are held in 8 bits.
+// Squares across the page before they are held in 8 bits (more than 255 is refused, so
+// a count beyond that is held at 256).
 long squares_across() {
     if (This_Density < 0 || This_Density > 2) return 0;
-    return static_cast<long>(Print_densities[This_Density] * page_width / 9.0);
+    const double squares = Print_densities[This_Density] * page_width / 9.0;
+    if (std::isnan(squares)) return 0;
+    return static_cast<long>(std::clamp(squares, -256.0, 256.0));
 }
 
 // The bytes of the stream go out a graphics line at a time.

@@ -2,6 +2,7 @@
 // two configuration files.
 #include "shell/initiali.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -234,22 +235,18 @@ struct Gauge_defaults {
     int across = 10, up_down = 10;
 };
 
-// A gauge value that gives a stitch shape and a finished size.
-bool usable_gauge(float value) {
-    return value > 0.0f && std::isfinite(value);
-}
-
 // gifcht.cfg, "%f,%f,%d,%d". Without the file the built-in defaults hold and nothing is
-// said. A field that cannot be read stays 0; a gauge that is 0, negative or unreadable
-// would make the step sizes and the finished size meaningless, so it falls back to the
-// built-in default with a note on the console (read before graphics start, so that the
-// note can be seen).
+// said. A field that cannot be read stays 0; a value that the program cannot use (a
+// gauge that is 0, negative, unreadable or more than a chart file holds, a grid-line
+// spacing below 0 or above 255) falls back to the built-in default with a note on the
+// console (read before graphics start, so that the note can be seen).
 Gauge_defaults Read_gauge_defaults() {
     Gauge_defaults d;
     std::FILE* file = std::fopen(data_file_path("gifcht.cfg").c_str(), "r");
     if (file == nullptr) return d;
     d = Gauge_defaults{0.0f, 0.0f, 0, 0};
-    std::fscanf(file, "%f,%f,%d,%d", &d.stitches, &d.rows, &d.across, &d.up_down);
+    long long across = 0, up_down = 0;
+    std::fscanf(file, "%f,%f,%lld,%lld", &d.stitches, &d.rows, &across, &up_down);
     std::fclose(file);
     const Gauge_defaults built_in;
     if (!usable_gauge(d.stitches)) {
@@ -260,6 +257,18 @@ Gauge_defaults Read_gauge_defaults() {
     if (!usable_gauge(d.rows)) {
         console_printf("gifcht.cfg: rows per inch unusable, %.1f taken instead\n", built_in.rows);
         d.rows = built_in.rows;
+    }
+    d.across = static_cast<int>(across);
+    if (!usable_spacing(across)) {
+        console_printf("gifcht.cfg: line spacing across unusable, %d taken instead\n",
+                       built_in.across);
+        d.across = built_in.across;
+    }
+    d.up_down = static_cast<int>(up_down);
+    if (!usable_spacing(up_down)) {
+        console_printf("gifcht.cfg: line spacing up and down unusable, %d taken instead\n",
+                       built_in.up_down);
+        d.up_down = built_in.up_down;
     }
     return d;
 }
@@ -316,6 +325,27 @@ void Set_default_symbols() {
     std::fflush(stdout);
 }
 
+// The printer description's numbers that printing can use. A number outside its range
+// counts as a field that could not be read and keeps 0, which printing refuses (message
+// 46) as it refuses any other description that cannot print. The fields printing does
+// not use may hold any int; the command characters use their low byte.
+constexpr long long MOST_PINS = 255;           // dots down one graphics line
+constexpr long long MOST_DOTS_PER_INCH = 1440; // across (a density) or down the page
+constexpr float MOST_INCHES = 1000.0f;         // page width or length
+
+int within(long long value, long long low, long long high) {
+    return value >= low && value <= high ? static_cast<int>(value) : 0;
+}
+
+int any_int(long long value) {
+    return within(value, INT_MIN, INT_MAX);
+}
+
+// A width or length in inches; 0 (a continuous page length) is kept.
+float inches(float value) {
+    return value >= 0.0f && value <= MOST_INCHES ? value : 0.0f;
+}
+
 // Reads one quoted text of the printer description's first line as the scan format
 // "%c%[^\"]%c" does: an opening character, at least one character that is not a double
 // quote, and the closing quote. The text is cut to what the field holds. False, with the
@@ -355,8 +385,26 @@ void Read_printer_line_1(std::FILE* file) {
                        {colors, sizeof colors}};
     for (const Text& t : texts)
         if (!Read_quoted(file, t.field, t.size) || !Read_literal(file, ',')) return;
-    std::fscanf(file, "%d,%d,%d,%f,%f,%d,%d,%d\n", &Code_set, &pins, &num_colors, &page_width,
-                &page_height, &pins_per_inch, &Bit_flags, &tests);
+    long long code_set = 0, pin_count = 0, color_count = 0, per_inch = 0, flags = 0, test = 0;
+    float width = 0.0f, height = 0.0f;
+    std::fscanf(file, "%lld,%lld,%lld,%f,%f,%lld,%lld,%lld\n", &code_set, &pin_count, &color_count,
+                &width, &height, &per_inch, &flags, &test);
+    Code_set = any_int(code_set);
+    pins = within(pin_count, 1, MOST_PINS);
+    num_colors = any_int(color_count);
+    page_width = inches(width);
+    page_height = inches(height);
+    pins_per_inch = within(per_inch, 1, MOST_DOTS_PER_INCH);
+    Bit_flags = any_int(flags);
+    tests = any_int(test);
+}
+
+// Lines 2 to 4 of gifchtpt.cfg: three numbers each, every one within low..high.
+void Read_printer_triple(std::FILE* file, int (&into)[3], long long low, long long high) {
+    long long v[3] = {0, 0, 0};
+    std::fscanf(file, "%lld,%lld,%lld\n", &v[0], &v[1], &v[2]);
+    for (int k = 0; k < 3; ++k)
+        into[k] = within(v[k], low, high);
 }
 
 // Step 19: the printer description. Without the file This_Density is -9, meaning no
@@ -377,12 +425,14 @@ void Read_printer_description() {
         This_Density = -9;
         return;
     }
-    This_Density = 0;
     Read_printer_line_1(file);
-    std::fscanf(file, "%d,%d,%d\n", &commands[0], &commands[1], &commands[2]);
-    std::fscanf(file, "%d,%d,%d\n", &Print_speeds[0], &Print_speeds[1], &Print_speeds[2]);
-    std::fscanf(file, "%d,%d,%d\n", &Print_densities[0], &Print_densities[1], &Print_densities[2]);
-    std::fscanf(file, "%d", &This_Density);
+    Read_printer_triple(file, commands, INT_MIN, INT_MAX);
+    Read_printer_triple(file, Print_speeds, INT_MIN, INT_MAX);
+    Read_printer_triple(file, Print_densities, 0, MOST_DOTS_PER_INCH);
+    long long density = 0;
+    std::fscanf(file, "%lld", &density);
+    // A choice that is not one of the three is no printer described, as -9 says.
+    This_Density = density >= 0 && density <= 2 ? static_cast<int>(density) : -9;
     std::fclose(file);
 }
 

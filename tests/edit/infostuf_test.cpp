@@ -10,6 +10,7 @@
 #include "platform/testing.h"
 #include "shell/initiali.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -395,11 +396,65 @@ TEST_F(Settings_file, RestoreWithoutAFileFallsBackToTheBuiltInDefaults) {
     EXPECT_EQ(REDRAW, 1);
 }
 
-TEST_F(Settings_file, SaveThatCannotCreateTheFileReportsIt) {
+// A save that cannot be written says so (not that the file is missing), and whatever was
+// there stays as it was.
+TEST_F(Settings_file, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+    Stitchs_per_inch = 12.0f;
+    std::filesystem::create_directory(dir / "gifcht.cfg");
+    run(9);
+    EXPECT_EQ(spy::messages, std::vector<int>{50});
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "gifcht.cfg"));
+
+    spy::reset();
     home = (dir / "no such directory").string();
     files_here = home.c_str();
     run(9);
-    EXPECT_EQ(spy::messages, std::vector<int>{14});
+    EXPECT_EQ(spy::messages, std::vector<int>{50});
+}
+
+TEST_F(Settings_file, ASaveReplacesTheFileWholeAndKeepsItsMode) {
+    std::ofstream(dir / "gifcht.cfg") << "12.000000,10.000000,5,8,and a longer line than the new\n";
+    ::chmod((dir / "gifcht.cfg").c_str(), 0640);
+    Stitchs_per_inch = Rows_per_inch = 8.0f;
+    Dash_line_across = Dash_line_up_down = 4;
+    run(9);
+    EXPECT_TRUE(spy::messages.empty());
+    EXPECT_EQ(file_text(), "8.000000,8.000000,4,4\n");
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "gifcht.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"gifcht.cfg"});
+}
+
+TEST_F(Settings_file, RestoreKeepsValuesTheProgramCannotUse) {
+    struct Case {
+        const char* file;
+        float spi, rpi;
+        int across, up_down;
+    } const cases[] = {
+        {"12,10,5,8\n", 12.0f, 10.0f, 5, 8},
+        {"0.01,255.99,0,255\n", 0.01f, 255.99f, 0, 255}, // the ends of the ranges
+        {"256,0.001,-1,256\n", 11.0f, 9.0f, 3, 6},
+        {"1e30,-1e30,99999999999,-99999999999\n", 11.0f, 9.0f, 3, 6},
+        {"nan,inf,4294967306,2147483648\n", 11.0f, 9.0f, 3, 6}, // 2^32 + 10 is no 10
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "gifcht.cfg") << c.file;
+        Stitchs_per_inch_DEFAULT = 11.0f;
+        Rows_per_inch_DEFAULT = 9.0f;
+        Dash_line_across_DEFAULT = 3;
+        Dash_line_up_down_DEFAULT = 6;
+        spy::reset();
+        run(10);
+        EXPECT_TRUE(spy::messages.empty()) << c.file;
+        EXPECT_EQ(Stitchs_per_inch, c.spi) << c.file;
+        EXPECT_EQ(Rows_per_inch, c.rpi) << c.file;
+        EXPECT_EQ(Dash_line_across, c.across) << c.file;
+        EXPECT_EQ(Dash_line_up_down, c.up_down) << c.file;
+    }
 }
 
 TEST_F(Settings_file, RestoreKeepsWhatCannotBeRead) {

@@ -259,6 +259,15 @@ TEST_F(Printer_output, SettingsThatCannotPrintAreRefused) {
         {"zero density", [] { Print_densities[1] = 0; }, 46},
         {"zero width", [] { page_width = 0.0f; }, 46},
         {"256 squares", [] { page_width = 19.2f; }, 46},
+        // Values no printer has: refused without overflowing on the way.
+        {"pins beyond an int's 216ths", [] { pins = 0x7FFFFFFF; }, 46},
+        {"a page wider than a long", [] { page_width = 3e38f; }, 46},
+        {"a density and a page of no end",
+         [] {
+             Print_densities[1] = 0x7FFFFFFF;
+             page_width = __builtin_inff();
+         },
+         46},
         {"a stitch wider than the page", [] { Vertical_step_size = 107; }, 47},
     };
     for (const Case& c : cases) {

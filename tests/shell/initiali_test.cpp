@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "grid/findrow.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
+#include "print/printer.h"
 #include "shell/getinput.h"
 #include "shell/initiali.h"
 #include "support/test_support.h"
@@ -144,6 +146,14 @@ TEST_F(Startup, UnusableGaugeValuesFallBackWithANote) {
         {"gauge\n", 10.0f, 10.0f, 0, 0, 2}, // nothing readable
         {"", 10.0f, 10.0f, 0, 0, 2},
         {"nan,inf,3,3\n", 10.0f, 10.0f, 3, 3, 2},
+        // More than a chart file can hold, or less than its hundredths.
+        {"256,10,4,4\n", 10.0f, 10.0f, 4, 4, 1},
+        {"12,0.001,4,4\n", 12.0f, 10.0f, 4, 4, 1},
+        {"1e39,1e-39,4,4\n", 10.0f, 10.0f, 4, 4, 2},
+        {"0.01,255.99,0,255\n", 0.01f, 255.99f, 0, 255, 0}, // the ends of the ranges
+        // Grid-line spacings below 0, above a byte, beyond an int (2^32 + 10 is no 10).
+        {"12,10,-1,256\n", 12.0f, 10.0f, 10, 10, 2},
+        {"12,10,4294967306,99999999999999999999\n", 12.0f, 10.0f, 10, 10, 2},
     };
     for (const Bad_settings_case& c : cases) {
         settings_file(c.file);
@@ -301,6 +311,60 @@ TEST_F(Startup, AShortOrBrokenPrinterDescriptionKeepsZeroInTheFieldsNotRead) {
         EXPECT_EQ(pins, c.pins) << c.what;
         EXPECT_EQ(commands[0], c.commands_0) << c.what;
         EXPECT_EQ(This_Density, c.density) << c.what;
+    }
+}
+
+// Numbers outside what printing can use count as fields not read: they keep 0, which
+// printing refuses with message 46, or -9 for a density choice that is not 0, 1 or 2
+// (message 40). The fields printing does not use may hold any int.
+TEST_F(Startup, PrinterNumbersOutOfRangeKeepZero) {
+    struct Case {
+        const char* what;
+        const char* line_1_numbers; // Code_set to tests
+        const char* densities;
+        const char* choice;
+        int pins, pins_per_inch;
+        float width, height;
+        int density_1, this_density, code_set;
+    } const cases[] = {
+        {"a sound description", "437,24,1,8,11,180,0,0", "120,120,60", "1", 24, 180, 8.0f, 11.0f,
+         120, 1, 437},
+        {"the ends of the ranges", "-2147483648,255,1,1000,0,1440,0,0", "1,1440,0", "2", 255, 1440,
+         1000.0f, 0.0f, 1440, 2, INT_MIN},
+        {"pins that overflow the line spacing", "437,2000000000,1,8,11,72,0,0", "120,120,60", "1",
+         0, 72, 8.0f, 11.0f, 120, 1, 437},
+        {"pins beyond an int", "437,99999999999,1,8,11,72,0,0", "120,120,60", "1", 0, 72, 8.0f,
+         11.0f, 120, 1, 437},
+        {"negative pins and dots per inch", "437,-8,1,8,11,-72,0,0", "120,120,60", "1", 0, 0, 8.0f,
+         11.0f, 120, 1, 437},
+        {"a page of no end", "437,8,1,1e39,-5,72,0,0", "120,120,60", "1", 8, 72, 0.0f, 0.0f, 120, 1,
+         437},
+        {"a page wider than any", "437,8,1,1001,2000,72,0,0", "120,120,60", "1", 8, 72, 0.0f, 0.0f,
+         120, 1, 437},
+        {"densities beyond any printer", "437,8,1,8,0,72,0,0", "120,4294967416,-120", "1", 8, 72,
+         8.0f, 0.0f, 0, 1, 437},
+        {"a choice that is not one of three", "437,8,1,8,0,72,0,0", "120,120,60", "3", 8, 72, 8.0f,
+         0.0f, 120, -9, 437},
+        {"a choice that wraps to one", "437,8,1,8,0,72,0,0", "120,120,60", "4294967297", 8, 72,
+         8.0f, 0.0f, 120, -9, 437},
+        {"a code set beyond an int", "99999999999,8,1,8,0,72,0,0", "120,120,60", "0", 8, 72, 8.0f,
+         0.0f, 120, 0, 0},
+    };
+    for (const Case& c : cases) {
+        printer_file(std::string("\"A\",\"B\",\"C\",\"D\",\"E\",") + c.line_1_numbers +
+                     "\n39,40,72\n0,1,1\n" + c.densities + "\n" + c.choice);
+        start();
+        EXPECT_EQ(pins, c.pins) << c.what;
+        EXPECT_EQ(pins_per_inch, c.pins_per_inch) << c.what;
+        EXPECT_EQ(page_width, c.width) << c.what;
+        EXPECT_EQ(page_height, c.height) << c.what;
+        EXPECT_EQ(Print_densities[1], c.density_1) << c.what;
+        EXPECT_EQ(This_Density, c.this_density) << c.what;
+        EXPECT_EQ(Code_set, c.code_set) << c.what;
+        EXPECT_EQ(commands[2], 72) << c.what;
+        // Whatever the file held, asking whether it can print overflows nothing.
+        const int problem = printer_settings_problem();
+        EXPECT_TRUE(problem == 0 || problem == 40 || problem == 46 || problem == 47) << c.what;
     }
 }
 
