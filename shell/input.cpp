@@ -39,26 +39,63 @@ int trunc_pos(float x) {
     return static_cast<int>(x);
 }
 
-// ---- the four pans: the view centre, the cursor and the pan offset move together ----
-void pan_up(float t) {
-    center_y += t;
-    cursor_y += t;
-    my -= 10.0f * t;
+// ---- one direction of travel over the chart ----
+// The cursor, the view centre and the pan offset of the axis travelled on, and the
+// positions that bound it in that direction.
+struct Way {
+    float& cursor;
+    float& center;
+    float& pan;   // in world units
+    int sign;     // +1 up or right (positions grow), -1 down or left
+    int pan_sign; // how the pan offset moves with the centre: +1 with it, -1 against it
+    int edge;     // the picture's edge ahead (TOP, BOTTOM, RIGHT or LEFT)
+    int visible;  // the last visible position ahead
+    int step;     // one stitch along the axis in position units
+};
+
+Way up() {
+    return {cursor_y, center_y, my, +1, -1, TOP, max_y_position, Horizontal_step_size};
 }
-void pan_down(float t) {
-    center_y -= t;
-    cursor_y -= t;
-    my += 10.0f * t;
+Way down() {
+    return {cursor_y, center_y, my, -1, -1, BOTTOM, min_y_position, Horizontal_step_size};
 }
-void pan_right(float t) {
-    center_x += t;
-    cursor_x += t;
-    mx += 10.0f * t;
+Way right() {
+    return {cursor_x, center_x, mx, +1, +1, RIGHT, max_x_position, Vertical_step_size};
 }
-void pan_left(float t) {
-    center_x -= t;
-    cursor_x -= t;
-    mx -= 10.0f * t;
+Way left() {
+    return {cursor_x, center_x, mx, -1, +1, LEFT, min_x_position, Vertical_step_size};
+}
+
+// Whether position a lies beyond position b in the way's direction.
+bool beyond(const Way& w, float a, float b) {
+    return w.sign > 0 ? a > b : a < b;
+}
+
+// n stitches on from position from.
+float ahead(const Way& w, float from, int n) {
+    return from + w.sign * n * w.step;
+}
+
+// A pan by t position units: the view centre, the cursor and the pan offset move
+// together, so the cursor keeps its place on the screen.
+void pan(const Way& w, float t) {
+    w.center += w.sign * t;
+    w.cursor += w.sign * t;
+    w.pan += w.sign * w.pan_sign * 10.0f * t;
+}
+
+// Whether the cursor is short of the picture's edge ahead.
+bool short_of_edge(const Way& w) {
+    return beyond(w, static_cast<float>(w.edge), w.cursor);
+}
+
+// How far from position from a move of n stitches goes: n stitches while they stay
+// within the picture's edge, else the whole part of the distance to the edge (taken as
+// a size going down or left).
+float within_edge(const Way& w, float from, int n) {
+    if (!beyond(w, ahead(w, from, n), static_cast<float>(w.edge))) return n * w.step;
+    const int gap = trunc_pos(w.edge - from);
+    return w.sign > 0 ? gap : std::abs(gap);
 }
 
 void redraw() {
@@ -334,133 +371,92 @@ void Place_or_erase(int key_input) {
 }
 
 // ---- page up, down, left, right: 10 stitches ----
+namespace {
+
+// The cursor moves 10 stitches; the view pans with it when they lead past the visible
+// area, unless the pan offset would reach as far as the picture's edge.
+void page(const Way& w) {
+    if (!short_of_edge(w)) return;
+    const float t = within_edge(w, w.cursor, 10);
+    const float pan_after = w.pan + w.sign * w.pan_sign * 10 * w.step;
+    if (std::abs(trunc_pos(pan_after)) >= std::abs(10 * w.edge)) {
+        w.cursor += w.sign * t;
+        move_marker();
+    } else if (beyond(w, ahead(w, w.cursor, 10), static_cast<float>(w.visible))) {
+        pan(w, t);
+        redraw();
+    } else {
+        w.cursor += w.sign * t;
+        move_marker();
+    }
+}
+
+// The cursor is kept from passing the picture's edge.
+void hold_within_edge(const Way& w) {
+    if (beyond(w, w.cursor, static_cast<float>(w.edge))) w.cursor = static_cast<float>(w.edge);
+}
+
+// To the picture's edge: the centre comes to lie one margin short of it. False when the
+// cursor is at the edge already.
+bool go_to_edge(const Way& w) {
+    if (!short_of_edge(w)) return false;
+    pan(w, static_cast<float>(std::abs(w.edge - trunc_pos(w.center)) - margin(w.step)));
+    hold_within_edge(w);
+    redraw();
+    return true;
+}
+
+// The lower bar's scroll arrows: the view pans 30 stitches, or as far as the edge.
+void scroll(const Way& w) {
+    if (!short_of_edge(w)) return;
+    pan(w, within_edge(w, w.center, 30));
+    hold_within_edge(w);
+    redraw();
+}
+
+} // namespace
+
 void Page_up() {
-    const int H = Horizontal_step_size;
-    if (cursor_y >= TOP) return;
-    const float t = cursor_y + 10 * H < TOP ? 10 * H : trunc_pos(TOP - cursor_y);
-    if (std::abs(trunc_pos(my - 10 * H)) >= std::abs(10 * TOP)) {
-        cursor_y += t;
-        move_marker();
-    } else if (cursor_y + 10 * H > max_y_position) {
-        pan_up(t);
-        redraw();
-    } else {
-        cursor_y += t;
-        move_marker();
-    }
+    page(up());
 }
-
 void Page_down() {
-    const int H = Horizontal_step_size;
-    if (cursor_y <= BOTTOM) return;
-    const float t = cursor_y - 10 * H >= BOTTOM ? 10 * H : std::abs(trunc_pos(BOTTOM - cursor_y));
-    if (std::abs(trunc_pos(my + 10 * H)) >= std::abs(10 * BOTTOM)) {
-        cursor_y -= t;
-        move_marker();
-    } else if (cursor_y - 10 * H < min_y_position) {
-        pan_down(t);
-        redraw();
-    } else {
-        cursor_y -= t;
-        move_marker();
-    }
+    page(down());
 }
-
 void Page_left() {
-    const int V = Vertical_step_size;
-    if (cursor_x <= LEFT) return;
-    const float t = cursor_x - 10 * V >= LEFT ? 10 * V : std::abs(trunc_pos(LEFT - cursor_x));
-    if (std::abs(trunc_pos(mx - 10 * V)) >= std::abs(10 * LEFT)) {
-        cursor_x -= t;
-        move_marker();
-    } else if (cursor_x - 10 * V < min_x_position) {
-        pan_left(t);
-        redraw();
-    } else {
-        cursor_x -= t;
-        move_marker();
-    }
+    page(left());
 }
-
 void Page_right() {
-    const int V = Vertical_step_size;
-    if (cursor_x >= RIGHT) return;
-    const float t = cursor_x + 10 * V <= RIGHT ? 10 * V : trunc_pos(RIGHT - cursor_x);
-    if (std::abs(trunc_pos(mx + 10 * V)) >= std::abs(10 * RIGHT)) {
-        cursor_x += t;
-        move_marker();
-    } else if (cursor_x + 10 * V > max_x_position) {
-        pan_right(t);
-        redraw();
-    } else {
-        cursor_x += t;
-        move_marker();
-    }
+    page(right());
 }
 
-// ---- jumps to the picture's edges: the centre comes to lie one margin short ----
+// ---- jumps to the picture's edges ----
 void Go_top() {
-    if (cursor_y >= TOP) return;
-    pan_up(static_cast<float>(std::abs(TOP - trunc_pos(center_y)) - margin(Horizontal_step_size)));
-    cursor_y = std::min(cursor_y, static_cast<float>(TOP));
-    redraw();
+    go_to_edge(up());
 }
-
 void Go_bottom() {
-    if (cursor_y <= BOTTOM) return;
-    pan_down(
-        static_cast<float>(std::abs(BOTTOM - trunc_pos(center_y)) - margin(Horizontal_step_size)));
-    cursor_y = std::max(cursor_y, static_cast<float>(BOTTOM));
-    redraw();
+    go_to_edge(down());
 }
-
 void Go_far_right() {
-    if (cursor_x >= RIGHT) return;
-    pan_right(
-        static_cast<float>(std::abs(RIGHT - trunc_pos(center_x)) - margin(Vertical_step_size)));
-    cursor_x = std::min(cursor_x, static_cast<float>(RIGHT));
-    redraw();
+    go_to_edge(right());
 }
-
 void Go_far_left() {
-    if (cursor_x <= LEFT) return;
-    pan_left(static_cast<float>(std::abs(LEFT - trunc_pos(center_x)) - margin(Vertical_step_size)));
-    cursor_x = std::max(cursor_x, static_cast<float>(LEFT));
-    center_x = std::max(center_x, static_cast<float>(LEFT));
-    redraw();
+    if (go_to_edge(left())) center_x = std::max(center_x, static_cast<float>(LEFT));
 }
 
 // ---- the lower bar's scroll arrows: 30 stitches ----
 void Scroll_up() {
-    const int H = Horizontal_step_size;
-    if (!(cursor_y < TOP && TOP > max_y_position)) return;
-    pan_up(center_y + 30 * H < TOP ? 30 * H : trunc_pos(TOP - center_y));
-    cursor_y = std::min(cursor_y, static_cast<float>(TOP));
-    redraw();
+    // Up scrolls only while the picture's top lies above the visible area.
+    if (TOP <= max_y_position) return;
+    scroll(up());
 }
-
 void Scroll_down() {
-    const int H = Horizontal_step_size;
-    if (cursor_y <= BOTTOM) return;
-    pan_down(center_y - 30 * H >= BOTTOM ? 30 * H : std::abs(trunc_pos(BOTTOM - center_y)));
-    cursor_y = std::max(cursor_y, static_cast<float>(BOTTOM));
-    redraw();
+    scroll(down());
 }
-
 void Scroll_right() {
-    const int V = Vertical_step_size;
-    if (cursor_x >= RIGHT) return;
-    pan_right(center_x + 30 * V <= RIGHT ? 30 * V : trunc_pos(RIGHT - center_x));
-    cursor_x = std::min(cursor_x, static_cast<float>(RIGHT));
-    redraw();
+    scroll(right());
 }
-
 void Scroll_left() {
-    const int V = Vertical_step_size;
-    if (cursor_x <= LEFT) return;
-    pan_left(center_x - 30 * V >= LEFT ? 30 * V : std::abs(trunc_pos(LEFT - center_x)));
-    cursor_x = std::max(cursor_x, static_cast<float>(LEFT));
-    redraw();
+    scroll(left());
 }
 
 // ---- back to the picture's centre; the cursor keeps its place in the view ----
@@ -468,73 +464,51 @@ void Back_to_center() {
     const int cx = trunc_pos(center_x), cy = trunc_pos(center_y);
     const float dx = static_cast<float>(std::abs(CENTER_X - cx));
     const float dy = static_cast<float>(std::abs(CENTER_Y - cy));
-    if (CENTER_X > cx)
-        pan_right(dx);
-    else
-        pan_left(dx);
-    if (CENTER_Y > cy)
-        pan_up(dy);
-    else
-        pan_down(dy);
+    pan(CENTER_X > cx ? right() : left(), dx);
+    pan(CENTER_Y > cy ? up() : down(), dy);
     redraw();
     move_marker();
 }
 
 // ---- the grid cursor, one stitch at a time ----
+namespace {
+
+// A stitch on, short of the picture's edge; at the edge of the visible area the view
+// pans instead.
+void one_stitch(const Way& w) {
+    if (!short_of_edge(w)) return;
+    if (w.cursor == w.visible) {
+        pan(w, w.step);
+        redraw();
+    } else {
+        w.cursor += w.sign * w.step;
+        move_marker();
+    }
+}
+
+} // namespace
+
 void Cursor_on_grid(int key_input) {
-    const int V = Vertical_step_size, H = Horizontal_step_size;
     switch (key_input) {
     case KEY_UP:
     case 'U':
     case 'u':
-        if (cursor_y < TOP) {
-            if (cursor_y == max_y_position) {
-                pan_up(H);
-                redraw();
-            } else {
-                cursor_y += H;
-                move_marker();
-            }
-        }
+        one_stitch(up());
         break;
     case KEY_DOWN:
     case 'D':
     case 'd':
-        if (cursor_y > BOTTOM) {
-            if (cursor_y == min_y_position) {
-                pan_down(H);
-                redraw();
-            } else {
-                cursor_y -= H;
-                move_marker();
-            }
-        }
+        one_stitch(down());
         break;
     case KEY_RIGHT:
     case 'R':
     case 'r':
-        if (cursor_x < RIGHT) {
-            if (cursor_x == max_x_position) {
-                pan_right(V);
-                redraw();
-            } else {
-                cursor_x += V;
-                move_marker();
-            }
-        }
+        one_stitch(right());
         break;
     case KEY_LEFT:
     case 'L':
     case 'l':
-        if (cursor_x > LEFT) {
-            if (cursor_x == min_x_position) {
-                pan_left(V);
-                redraw();
-            } else {
-                cursor_x -= V;
-                move_marker();
-            }
-        }
+        one_stitch(left());
         break;
     case KEY_HOME:
     case 'H':
