@@ -1,0 +1,131 @@
+// The printable pattern of a chart: a PDF with a cover page, the key with threads and
+// amounts, and the chart split over numbered pages that tape together. The pattern is a
+// pure function of the chart and the options; writing the bytes to a file is the caller's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "chart/chart.h"
+
+namespace pattern {
+
+enum class Paper { a4, letter };
+enum class Style {
+    colour,  // cells filled with their colour, the symbol in black or white
+    symbols, // black symbols on white
+    both,    // the colour pages, then the symbol pages
+};
+enum class Knitting {
+    none,  // a cross-stitch chart: numbered from the top left at every bold line
+    flat,  // rows from the bottom, odd rows numbered at the right, even rows at the left
+    round, // rows from the bottom, every row numbered at the right
+};
+
+// The smallest cell side that stays legible; a chart never shrinks below it.
+constexpr double MIN_CELL_MM = 2.0;
+// The largest cell side the options accept.
+constexpr double MAX_CELL_MM = 20.0;
+// Every page keeps at least this much paper free at each edge.
+constexpr double MARGIN_MM = 12.0;
+
+struct Options {
+    Paper paper = Paper::a4;
+    double cell_mm = 3.0; // the larger side of a cell
+    Style style = Style::colour;
+    std::string title = "Untitled";
+    std::optional<double> fabric_count; // stitches per inch of the fabric; the gauge's when unset
+    int strands = 2;                    // strands of six-strand floss in the needle
+    std::optional<double> yarn_per_stitch_cm; // a knitter's measured yarn per stitch
+    Knitting knitting = Knitting::none;
+};
+
+// Why a pattern could not be made: a sentence for a message line.
+struct Error {
+    std::string text;
+};
+
+// Called as pages are drawn: pages done so far and the total.
+using Progress = std::function<void(int done, int total)>;
+
+// The PDF file's bytes, or why there is none: an empty chart, options out of range, or a
+// font that cannot be loaded.
+std::variant<std::vector<uint8_t>, Error>
+make_pattern(const chart::Chart& chart, const Options& options, const Progress& progress = {});
+
+// The first option that is out of range, as a sentence naming it; nothing when all are fine.
+std::optional<std::string> check_options(const Options& options);
+
+// ---- colours ----
+
+// The colour of an EGA colour number (0..63): each component is 0, 85, 170 or 255 from its
+// two bits (red bits 2 and 5, green 1 and 4, blue 0 and 3; the first the stronger).
+chart::Rgb ega_rgb(uint8_t ega);
+// The colour symbol k is stitched in: its thread's exact colour when the key has an entry,
+// else the colour it shows on the screen.
+chart::Rgb symbol_rgb(const chart::Chart& chart, int k);
+// Whether a symbol drawn on that colour is better seen in white than in black.
+bool white_on(chart::Rgb background);
+
+// ---- amounts ----
+
+// Length of one strand used by one full cross stitch on fabric of that count, in mm,
+// with what starting and ending each length of thread takes.
+double strand_mm_per_stitch(double fabric_count);
+// Skeins (8 m of six strands) that that many stitches take with `strands` strands in the
+// needle, as a fraction; the key rounds it up to whole skeins.
+double skeins_for(long stitches, double fabric_count, int strands);
+// Metres of yarn for that many stitches, with 10% to spare.
+double yarn_metres_for(long stitches, double cm_per_stitch);
+
+// One line of the key: a symbol that the chart uses.
+struct Key_line {
+    int symbol = 0; // 1..253
+    chart::Rgb rgb;
+    std::string brand, code, name; // empty for a free colour or a symbol without a key entry
+    long stitches = 0;
+};
+// The symbols the chart uses, in ascending order of index, with their stitch counts.
+std::vector<Key_line> key_lines(const chart::Chart& chart);
+
+// ---- layout ----
+
+struct Size_pt {
+    double width = 0, height = 0;
+};
+Size_pt paper_size_pt(Paper paper);
+
+// Cell width and height in points: the larger side is the option's, the other follows the
+// gauge (a stitch is 1/S inch wide and 1/R inch high), and neither is below the minimum.
+Size_pt cell_size_pt(const chart::Gauge& gauge, double cell_mm);
+
+// A part of the chart on one page: columns [x0, x1) and rows [y0, y1) counted from the top
+// left, of which the first `repeat_x` columns and `repeat_y` rows are the neighbours' last
+// ones, repeated and shaded.
+struct Tile {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    int repeat_x = 0, repeat_y = 0;
+    int column = 0, row = 0; // its place in the grid of tiles
+};
+
+struct Plan {
+    Size_pt paper;
+    Size_pt cell;
+    int columns_per_page = 0, rows_per_page = 0;
+    int tiles_across = 0, tiles_down = 0;
+    std::vector<Tile> tiles; // row by row of tiles, from the top left
+    int key_pages = 0;
+    int first_chart_page = 0; // page number (1-based) of the first tile's page
+    int chart_passes = 1;     // 2 for Style::both: colour pages, then symbol pages
+    int total_pages = 0;
+    double grid_left_pt = 0, grid_top_pt = 0; // where a tile's top left cell begins
+};
+
+// How the chart is laid out on the pages; the chart must hold stitches.
+Plan plan_pages(const chart::Chart& chart, const Options& options);
+
+} // namespace pattern

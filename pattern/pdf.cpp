@@ -1,0 +1,707 @@
+// The pattern drawn with cairo on its PDF surface: the cover, the key and the chart pages.
+#include <algorithm>
+#include <array>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+
+#include "chart/symbols.h"
+#include "pattern/fonts.h"
+#include "pattern/layout.h"
+#include "pattern/pattern.h"
+
+namespace pattern {
+
+namespace {
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+// Room next to the grid for the centre arrows; the numbers stand beyond it.
+constexpr double ARROW_MM = 3.0;
+constexpr double TITLE_PT = 12.0;
+constexpr double INFO_PT = 8.0;
+constexpr double NUMBER_PT = 6.5;
+constexpr double THIN_LINE_PT = 0.3;
+constexpr double BOLD_LINE_PT = 1.0;
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::string format(const char* f, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, f, v);
+    return text;
+}
+
+std::string number(long v) {
+    return std::to_string(v);
+}
+
+enum class Align { left, centre, right };
+
+// What the symbol of one index looks like in a cell: its glyph, its font and where its
+// ink sits relative to the glyph's origin.
+struct Symbol_glyph {
+    unsigned long index = 0;
+    bool mono = true;
+    double dx = 0, dy = 0; // from the cell's centre to the glyph's origin
+};
+
+enum class Amounts { skeins, yarn, shares };
+
+class Document {
+  public:
+    Document(cairo_t* cr, const chart::Chart& chart, const Options& options, const Plan& plan,
+             const Fonts& fonts)
+        : cr_(cr), chart_(chart), options_(options), plan_(plan), fonts_(fonts),
+          lines_(key_lines(chart)) {
+        for (const Key_line& l : lines_)
+            total_stitches_ += l.stitches;
+        fabric_ = options.fabric_count.value_or(chart.gauge.stitches_per_inch);
+        if (options.yarn_per_stitch_cm)
+            amounts_ = Amounts::yarn;
+        else if (options.knitting != Knitting::none)
+            amounts_ = Amounts::shares;
+        else
+            amounts_ = Amounts::skeins;
+    }
+
+    void cover(int page);
+    void key_page(int page, int index);
+    void chart_page(int page, const Tile& tile, bool symbols_only);
+
+  private:
+    void text(double x, double y, const std::string& s, double size, Align align = Align::left,
+              cairo_font_face_t* face = nullptr);
+    double text_width(const std::string& s, double size);
+    void header(int page, const std::string& what);
+    void set_rgb(chart::Rgb c) { cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
+    const Symbol_glyph& glyph(int k, double size);
+    void symbol_cell(double x, double y, double w, double h, int k, bool symbols_only);
+    bool bold_column(int b) const;
+    bool bold_row(int b) const;
+    void fills(const Tile& t, double left, double top);
+    void shading(const Tile& t, double left, double top);
+    void grid_lines(const Tile& t, double left, double top);
+    void symbols(const Tile& t, double left, double top, bool symbols_only);
+    void numbers(const Tile& t, double left, double top);
+    void arrows(const Tile& t, double left, double top);
+    void picture(double x, double y, double w, double h);
+    void page_map(double x, double y, double w, double h);
+    std::string amount_heading() const;
+    std::string amount(long stitches) const;
+
+    cairo_t* cr_;
+    const chart::Chart& chart_;
+    const Options& options_;
+    const Plan& plan_;
+    const Fonts& fonts_;
+    std::vector<Key_line> lines_;
+    long total_stitches_ = 0;
+    double fabric_ = 0;
+    Amounts amounts_ = Amounts::skeins;
+    std::array<Symbol_glyph, chart::SYMBOLS + 1> glyphs_{};
+    std::array<bool, chart::SYMBOLS + 1> have_glyph_{};
+    double glyph_size_ = 0;
+};
+
+// ---- text ----
+
+void Document::text(double x, double y, const std::string& s, double size, Align align,
+                    cairo_font_face_t* face) {
+    cairo_set_font_face(cr_, face ? face : fonts_.sans);
+    cairo_set_font_size(cr_, size);
+    if (align != Align::left) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, s.c_str(), &e);
+        x -= align == Align::right ? e.x_advance : e.x_advance / 2;
+    }
+    cairo_move_to(cr_, x, y);
+    cairo_show_text(cr_, s.c_str());
+}
+
+double Document::text_width(const std::string& s, double size) {
+    cairo_set_font_face(cr_, fonts_.sans);
+    cairo_set_font_size(cr_, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, s.c_str(), &e);
+    return e.x_advance;
+}
+
+// A text cut to a width, with an ellipsis when it had to be cut.
+std::string fit(const std::string& s, double width,
+                const std::function<double(const std::string&)>& measure) {
+    if (measure(s) <= width) return s;
+    std::string cut = s;
+    while (!cut.empty()) {
+        do
+            cut.pop_back();
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80);
+        if (!cut.empty()) cut.pop_back();
+        if (measure(cut + "…") <= width) return cut + "…";
+    }
+    return cut;
+}
+
+void Document::header(int page, const std::string& what) {
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    const double left = mm(MARGIN_MM), right = plan_.paper.width - mm(MARGIN_MM);
+    const double top = mm(MARGIN_MM) + TITLE_PT;
+    const std::string page_text = "page " + number(page) + " of " + number(plan_.total_pages);
+    const double room = right - left - text_width(page_text, TITLE_PT) - mm(5);
+    text(left, top,
+         fit(options_.title, room, [&](const std::string& s) { return text_width(s, TITLE_PT); }),
+         TITLE_PT);
+    text(right, top, page_text, TITLE_PT, Align::right);
+    text(left, top + INFO_PT + 4, what, INFO_PT);
+}
+
+// ---- symbols ----
+
+const Symbol_glyph& Document::glyph(int k, double size) {
+    if (size != glyph_size_) {
+        have_glyph_.fill(false);
+        glyph_size_ = size;
+    }
+    Symbol_glyph& g = glyphs_[k];
+    if (have_glyph_[k]) return g;
+    const char32_t code = chart::symbol_unicode(k);
+    g.mono = true;
+    g.index = fonts_.glyph_of(fonts_, true, code);
+    if (g.index == 0) {
+        const unsigned long sans = fonts_.glyph_of(fonts_, false, code);
+        if (sans != 0) g.index = sans, g.mono = false;
+    }
+    cairo_set_font_face(cr_, g.mono ? fonts_.mono : fonts_.sans);
+    cairo_set_font_size(cr_, size);
+    cairo_glyph_t one{g.index, 0, 0};
+    cairo_text_extents_t e;
+    cairo_glyph_extents(cr_, &one, 1, &e);
+    g.dx = -(e.x_bearing + e.width / 2);
+    g.dy = -(e.y_bearing + e.height / 2);
+    have_glyph_[k] = true;
+    return g;
+}
+
+// One cell as the chart shows it, for the key.
+void Document::symbol_cell(double x, double y, double w, double h, int k, bool symbols_only) {
+    const chart::Rgb c = symbol_rgb(chart_, k);
+    if (symbols_only)
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+    else
+        set_rgb(c);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_fill_preserve(cr_);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_line_width(cr_, THIN_LINE_PT);
+    cairo_stroke(cr_);
+    const double size = 0.75 * std::min(w, h);
+    const Symbol_glyph& g = glyph(k, size);
+    const bool white = !symbols_only && white_on(c);
+    cairo_set_source_rgb(cr_, white, white, white);
+    cairo_set_font_face(cr_, g.mono ? fonts_.mono : fonts_.sans);
+    cairo_set_font_size(cr_, size);
+    cairo_glyph_t one{g.index, x + w / 2 + g.dx, y + h / 2 + g.dy};
+    cairo_show_glyphs(cr_, &one, 1);
+}
+
+// ---- chart pages ----
+
+// Bold lines fall every n stitches and rows counted from where the numbers start: the top
+// left of a cross-stitch chart, the bottom right of a knitting chart. The chart's edges
+// are always bold.
+bool Document::bold_column(int b) const {
+    if (b == 0 || b == chart_.width) return true;
+    const int n = chart_.lines.across;
+    if (n <= 0) return false;
+    return (options_.knitting == Knitting::none ? b : chart_.width - b) % n == 0;
+}
+
+bool Document::bold_row(int b) const {
+    if (b == 0 || b == chart_.height) return true;
+    const int n = chart_.lines.up_down;
+    if (n <= 0) return false;
+    return (options_.knitting == Knitting::none ? b : chart_.height - b) % n == 0;
+}
+
+// Each stitch's colour, as one filled path per symbol of the runs of that symbol.
+void Document::fills(const Tile& t, double left, double top) {
+    struct Run {
+        int x, y, length;
+    };
+    std::array<std::vector<Run>, chart::SYMBOLS + 1> runs;
+    for (int y = t.y0; y < t.y1; ++y)
+        for (int x = t.x0; x < t.x1;) {
+            const uint8_t s = chart_.at(x, y);
+            int end = x + 1;
+            while (end < t.x1 && chart_.at(end, y) == s)
+                ++end;
+            if (s != 0 && s <= chart::SYMBOLS) runs[s].push_back({x, y, end - x});
+            x = end;
+        }
+    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    for (int k = 1; k <= chart::SYMBOLS; ++k) {
+        if (runs[k].empty()) continue;
+        set_rgb(symbol_rgb(chart_, k));
+        for (const Run& r : runs[k])
+            cairo_rectangle(cr_, left + (r.x - t.x0) * cw, top + (r.y - t.y0) * ch, r.length * cw,
+                            ch);
+        cairo_fill(cr_);
+    }
+}
+
+// The rows and columns repeated from the neighbouring pages, under a grey wash.
+void Document::shading(const Tile& t, double left, double top) {
+    if (t.repeat_x == 0 && t.repeat_y == 0) return;
+    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    const double w = (t.x1 - t.x0) * cw, h = (t.y1 - t.y0) * ch;
+    if (t.repeat_x > 0) cairo_rectangle(cr_, left, top, t.repeat_x * cw, h);
+    if (t.repeat_y > 0) cairo_rectangle(cr_, left, top, w, t.repeat_y * ch);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_set_source_rgba(cr_, 0.35, 0.35, 0.35, 0.4);
+    cairo_fill(cr_);
+}
+
+void Document::grid_lines(const Tile& t, double left, double top) {
+    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    const double w = (t.x1 - t.x0) * cw, h = (t.y1 - t.y0) * ch;
+    for (const bool bold : {false, true}) {
+        for (int b = t.x0; b <= t.x1; ++b)
+            if (bold_column(b) == bold) {
+                const double x = left + (b - t.x0) * cw;
+                cairo_move_to(cr_, x, top);
+                cairo_line_to(cr_, x, top + h);
+            }
+        for (int b = t.y0; b <= t.y1; ++b)
+            if (bold_row(b) == bold) {
+                const double y = top + (b - t.y0) * ch;
+                cairo_move_to(cr_, left, y);
+                cairo_line_to(cr_, left + w, y);
+            }
+        if (bold) {
+            cairo_set_source_rgb(cr_, 0, 0, 0);
+            cairo_set_line_width(cr_, BOLD_LINE_PT);
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+        } else {
+            cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
+            cairo_set_line_width(cr_, THIN_LINE_PT);
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        }
+        cairo_stroke(cr_);
+    }
+}
+
+void Document::symbols(const Tile& t, double left, double top, bool symbols_only) {
+    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    const double size = 0.75 * std::min(cw, ch);
+    // Glyphs by font (mono, sans) and ink (black, white), each group drawn in one call.
+    std::array<std::vector<cairo_glyph_t>, 4> groups;
+    std::array<int, chart::SYMBOLS + 1> group_of{};
+    for (int k = 1; k <= chart::SYMBOLS; ++k) {
+        const Symbol_glyph& g = glyph(k, size);
+        const bool white = !symbols_only && white_on(symbol_rgb(chart_, k));
+        group_of[k] = (g.mono ? 0 : 2) + (white ? 1 : 0);
+    }
+    for (int y = t.y0; y < t.y1; ++y)
+        for (int x = t.x0; x < t.x1; ++x) {
+            const uint8_t s = chart_.at(x, y);
+            if (s == 0 || s > chart::SYMBOLS) continue;
+            const Symbol_glyph& g = glyphs_[s];
+            groups[group_of[s]].push_back(
+                {g.index, left + (x - t.x0 + 0.5) * cw + g.dx, top + (y - t.y0 + 0.5) * ch + g.dy});
+        }
+    cairo_set_font_size(cr_, size);
+    for (int i = 0; i < 4; ++i) {
+        if (groups[i].empty()) continue;
+        cairo_set_font_face(cr_, i < 2 ? fonts_.mono : fonts_.sans);
+        cairo_set_font_size(cr_, size);
+        const double ink = (i % 2) ? 1.0 : 0.0;
+        cairo_set_source_rgb(cr_, ink, ink, ink);
+        cairo_show_glyphs(cr_, groups[i].data(), static_cast<int>(groups[i].size()));
+    }
+}
+
+void Document::numbers(const Tile& t, double left, double top) {
+    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    const double right = left + (t.x1 - t.x0) * cw, bottom = top + (t.y1 - t.y0) * ch;
+    const double gap = mm(ARROW_MM) + mm(0.8);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    const double across_size = NUMBER_PT;
+    // Column numbers along one edge at every bold line, none crowding the one before.
+    const auto column_numbers = [&](double baseline, bool from_right) {
+        double last_end = -1e9;
+        for (int b = t.x0; b <= t.x1; ++b) {
+            const int n = from_right ? chart_.width - b : b;
+            if (n <= 0 || chart_.lines.across <= 0 || n % chart_.lines.across != 0) continue;
+            const std::string s = number(n);
+            const double x = left + (b - t.x0) * cw, w = text_width(s, across_size);
+            if (x - w / 2 < last_end + 1.5) continue;
+            text(x, baseline, s, across_size, Align::centre);
+            last_end = x + w / 2;
+        }
+    };
+    if (options_.knitting == Knitting::none) {
+        column_numbers(top - gap - 1.0, false);
+        // Row numbers at the left edge, at every bold line.
+        const double size = std::min(NUMBER_PT, 2.5 * ch);
+        double last = -1e9;
+        for (int b = std::max(t.y0, 1); b <= t.y1; ++b) {
+            const int n = chart_.lines.up_down;
+            if (n <= 0 || b % n != 0) continue;
+            const double y = top + (b - t.y0) * ch;
+            if (y - size < last) continue;
+            text(left - gap, y + size * 0.36, number(b), size, Align::right);
+            last = y;
+        }
+        return;
+    }
+    // Knitting: stitches numbered from the right, along the bottom; every row numbered
+    // from the bottom, at the edge where that row is begun.
+    column_numbers(bottom + gap + NUMBER_PT, true);
+    const double size = std::min(NUMBER_PT, 0.9 * ch);
+    for (int y = t.y0; y < t.y1; ++y) {
+        const int row = chart_.height - y;
+        const bool at_right = options_.knitting == Knitting::round || row % 2 == 1;
+        const double baseline = top + (y - t.y0 + 0.5) * ch + size * 0.36;
+        if (at_right)
+            text(right + gap, baseline, number(row), size, Align::left);
+        else
+            text(left - gap, baseline, number(row), size, Align::right);
+    }
+}
+
+// Arrows outside the grid point at the chart's centre column and centre row.
+void Document::arrows(const Tile& t, double left, double top) {
+    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    const double right = left + (t.x1 - t.x0) * cw, bottom = top + (t.y1 - t.y0) * ch;
+    const double tip = mm(0.5), base = mm(ARROW_MM), half = mm(1.2);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    const double cx = chart_.width / 2.0, cy = chart_.height / 2.0;
+    if (cx >= t.x0 && cx <= t.x1) {
+        const double x = left + (cx - t.x0) * cw;
+        cairo_move_to(cr_, x, top - tip);
+        cairo_line_to(cr_, x - half, top - base);
+        cairo_line_to(cr_, x + half, top - base);
+        cairo_close_path(cr_);
+        cairo_move_to(cr_, x, bottom + tip);
+        cairo_line_to(cr_, x - half, bottom + base);
+        cairo_line_to(cr_, x + half, bottom + base);
+        cairo_close_path(cr_);
+    }
+    if (cy >= t.y0 && cy <= t.y1) {
+        const double y = top + (cy - t.y0) * ch;
+        cairo_move_to(cr_, left - tip, y);
+        cairo_line_to(cr_, left - base, y - half);
+        cairo_line_to(cr_, left - base, y + half);
+        cairo_close_path(cr_);
+        cairo_move_to(cr_, right + tip, y);
+        cairo_line_to(cr_, right + base, y - half);
+        cairo_line_to(cr_, right + base, y + half);
+        cairo_close_path(cr_);
+    }
+    cairo_fill(cr_);
+}
+
+void Document::chart_page(int page, const Tile& t, bool symbols_only) {
+    // Stitches counted as the numbers count them.
+    int s0 = t.x0 + 1, s1 = t.x1, r0 = t.y0 + 1, r1 = t.y1;
+    if (options_.knitting != Knitting::none) {
+        s0 = chart_.width - t.x1 + 1, s1 = chart_.width - t.x0;
+        r0 = chart_.height - t.y1 + 1, r1 = chart_.height - t.y0;
+    }
+    std::string what = "Stitches " + number(s0) + "–" + number(s1) + " of " + number(chart_.width) +
+                       ", rows " + number(r0) + "–" + number(r1) + " of " + number(chart_.height);
+    if (options_.style == Style::both) what += symbols_only ? " (symbols)" : " (colour)";
+    if (t.repeat_x || t.repeat_y) what += ". Shaded: repeated from the neighbouring page.";
+    header(page, what);
+    const double left = plan_.grid_left_pt, top = plan_.grid_top_pt;
+    if (!symbols_only) fills(t, left, top);
+    shading(t, left, top);
+    grid_lines(t, left, top);
+    symbols(t, left, top, symbols_only);
+    numbers(t, left, top);
+    arrows(t, left, top);
+}
+
+// ---- the cover ----
+
+// The whole chart as a picture, one pixel per stitch, stretched to the gauge's shape.
+void Document::picture(double x, double y, double w, double h) {
+    Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, chart_.width, chart_.height),
+                  cairo_surface_destroy);
+    cairo_surface_flush(image.get());
+    unsigned char* data = cairo_image_surface_get_data(image.get());
+    const int stride = cairo_image_surface_get_stride(image.get());
+    std::array<uint32_t, 256> colours{};
+    colours[0] = 0xFFFFFF;
+    for (int k = 1; k <= chart::SYMBOLS; ++k) {
+        const chart::Rgb c = symbol_rgb(chart_, k);
+        colours[k] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    }
+    for (int row = 0; row < chart_.height; ++row) {
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride);
+        for (int col = 0; col < chart_.width; ++col)
+            out[col] = colours[chart_.at(col, row)];
+    }
+    cairo_surface_mark_dirty(image.get());
+    cairo_save(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, w / chart_.width, h / chart_.height);
+    cairo_set_source_surface(cr_, image.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr_, 0, 0, chart_.width, chart_.height);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_line_width(cr_, 0.5);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_stroke(cr_);
+}
+
+// The chart pages as they lie when taped together, each with its page number.
+void Document::page_map(double x, double y, double w, double h) {
+    const double sx = w / chart_.width, sy = h / chart_.height;
+    cairo_set_line_width(cr_, 0.6);
+    for (size_t i = 0; i < plan_.tiles.size(); ++i) {
+        const Tile& t = plan_.tiles[i];
+        const double x0 = x + (t.x0 + t.repeat_x) * sx, y0 = y + (t.y0 + t.repeat_y) * sy;
+        const double x1 = x + t.x1 * sx, y1 = y + t.y1 * sy;
+        cairo_set_source_rgb(cr_, 0.93, 0.93, 0.93);
+        cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+        cairo_fill_preserve(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_stroke(cr_);
+        const int page = plan_.first_chart_page + static_cast<int>(i);
+        const double size = std::clamp(std::min(x1 - x0, y1 - y0) * 0.4, 4.0, 9.0);
+        text((x0 + x1) / 2, (y0 + y1) / 2 + size * 0.36, number(page), size, Align::centre);
+    }
+}
+
+void Document::cover(int page) {
+    header(page, "Cover");
+    const double left = mm(MARGIN_MM), width = plan_.paper.width - 2 * mm(MARGIN_MM);
+    double y = mm(MARGIN_MM) + mm(HEADER_MM) + mm(6);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    text(plan_.paper.width / 2, y + 18,
+         fit(options_.title, width, [&](const std::string& s) { return text_width(s, 20); }), 20,
+         Align::centre);
+    y += 30;
+
+    // The picture keeps the finished piece's proportions.
+    const double s = chart_.gauge.stitches_per_inch > 0 ? chart_.gauge.stitches_per_inch : 10;
+    const double r = chart_.gauge.rows_per_inch > 0 ? chart_.gauge.rows_per_inch : 10;
+    const double inch_w = chart_.width / s, inch_h = chart_.height / r;
+    const double box_h = plan_.paper.height * 0.42;
+    const double scale = std::min(width / inch_w, box_h / inch_h);
+    const double pw = inch_w * scale, ph = inch_h * scale;
+    picture(left + (width - pw) / 2, y, pw, ph);
+    y += ph + mm(8);
+
+    const auto size_line = [](double w_in, double h_in) {
+        return format("%.1f", w_in) + " × " + format("%.1f", h_in) + " in (" +
+               format("%.1f", w_in * 2.54) + " × " + format("%.1f", h_in * 2.54) + " cm)";
+    };
+    std::vector<std::string> facts;
+    facts.push_back("Size: " + number(chart_.width) + " stitches × " + number(chart_.height) +
+                    " rows");
+    facts.push_back("Finished size at " + format("%g", s) + " stitches and " + format("%g", r) +
+                    " rows per inch: " + size_line(inch_w, inch_h));
+    if (options_.fabric_count)
+        facts.push_back("On " + format("%g", *options_.fabric_count) + "-count fabric: " +
+                        size_line(chart_.width / *options_.fabric_count,
+                                  chart_.height / *options_.fabric_count));
+    facts.push_back("Colours: " + number(static_cast<long>(lines_.size())) +
+                    "    Stitches: " + number(total_stitches_));
+    std::string pages = "Key: page 2";
+    if (plan_.key_pages > 1) pages += "–" + number(1 + plan_.key_pages);
+    pages += ".  Chart: pages " + number(plan_.first_chart_page) + "–" +
+             number(plan_.first_chart_page + static_cast<int>(plan_.tiles.size()) - 1);
+    if (plan_.chart_passes == 2)
+        pages += ", in symbols on pages " +
+                 number(plan_.first_chart_page + static_cast<int>(plan_.tiles.size())) + "–" +
+                 number(plan_.total_pages);
+    facts.push_back(pages);
+    for (const std::string& f : facts) {
+        text(left, y, f, 10);
+        y += 15;
+    }
+
+    // The map of the chart pages fills what is left of the page.
+    y += mm(3);
+    text(left, y, "How the chart pages fit together:", 10);
+    y += mm(3);
+    const double map_h = plan_.paper.height - mm(MARGIN_MM) - y;
+    if (map_h > 20) {
+        const double map_scale = std::min(width / inch_w, map_h / inch_h) * 0.9;
+        const double mw = inch_w * map_scale, mh = inch_h * map_scale;
+        page_map(left + (width - mw) / 2, y, mw, mh);
+    }
+}
+
+// ---- the key ----
+
+std::string Document::amount_heading() const {
+    switch (amounts_) {
+    case Amounts::skeins:
+        return "Skeins";
+    case Amounts::yarn:
+        return "Yarn, m";
+    case Amounts::shares:
+        return "Share";
+    }
+    return "";
+}
+
+std::string Document::amount(long stitches) const {
+    switch (amounts_) {
+    case Amounts::skeins:
+        return number(std::max(1L, static_cast<long>(std::ceil(
+                                       skeins_for(stitches, fabric_, options_.strands) - 1e-9))));
+    case Amounts::yarn:
+        return format("%.1f", yarn_metres_for(stitches, *options_.yarn_per_stitch_cm));
+    case Amounts::shares:
+        return format("%.1f%%",
+                      100.0 * static_cast<double>(stitches) / std::max(1L, total_stitches_));
+    }
+    return "";
+}
+
+void Document::key_page(int page, int index) {
+    std::string what = "Key";
+    switch (amounts_) {
+    case Amounts::skeins:
+        what += ": skeins of 8 m of six-strand cotton, " + number(options_.strands) + " strand" +
+                (options_.strands == 1 ? "" : "s") + " on " + format("%g", fabric_) +
+                "-count fabric";
+        break;
+    case Amounts::yarn:
+        what += ": yarn at " + format("%g", *options_.yarn_per_stitch_cm) +
+                " cm a stitch, with 10% to spare";
+        break;
+    case Amounts::shares:
+        what += ": stitches of each colour and their share of the whole";
+        break;
+    }
+    header(page, what);
+    const double left = mm(MARGIN_MM), right = plan_.paper.width - mm(MARGIN_MM);
+    const double line = mm(KEY_LINE_MM);
+    const double col_swatch = left + mm(10), col_brand = left + mm(20), col_code = left + mm(38);
+    const double col_name = left + mm(54), col_count = right - mm(28), col_amount = right;
+    double y = mm(MARGIN_MM) + mm(HEADER_MM) + line;
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    const double size = 9;
+    text(left, y, "Symbol", size);
+    text(col_brand, y, "Brand", size);
+    text(col_code, y, "Code", size);
+    text(col_name, y, "Name", size);
+    text(col_count, y, "Stitches", size, Align::right);
+    text(col_amount, y, amount_heading(), size, Align::right);
+    cairo_set_line_width(cr_, 0.5);
+    cairo_move_to(cr_, left, y + 3);
+    cairo_line_to(cr_, right, y + 3);
+    cairo_stroke(cr_);
+
+    const int per_page = key_lines_per_page(plan_.paper);
+    const size_t first = static_cast<size_t>(index) * per_page;
+    const size_t last = std::min(lines_.size(), first + per_page);
+    const double cell = mm(5);
+    const bool symbols_only = options_.style == Style::symbols;
+    for (size_t i = first; i < last; ++i) {
+        const Key_line& l = lines_[i];
+        const double top = y + (i - first) * line + mm(1.5);
+        const double baseline = top + cell / 2 + size * 0.36;
+        symbol_cell(left, top, cell, cell, l.symbol, symbols_only);
+        set_rgb(l.rgb);
+        cairo_rectangle(cr_, col_swatch, top, cell, cell);
+        cairo_fill_preserve(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_set_line_width(cr_, THIN_LINE_PT);
+        cairo_stroke(cr_);
+        const auto measure = [&](const std::string& s) { return text_width(s, size); };
+        text(col_brand, baseline, fit(l.brand, col_code - col_brand - 4, measure), size);
+        text(col_code, baseline, fit(l.code, col_name - col_code - 4, measure), size);
+        std::string name = l.name;
+        if (l.brand.empty() && l.name.empty())
+            name = format("#%06x", (l.rgb.r << 16) | (l.rgb.g << 8) | l.rgb.b);
+        text(col_name, baseline, fit(name, col_count - col_name - mm(18), measure), size);
+        text(col_count, baseline, number(l.stitches), size, Align::right);
+        text(col_amount, baseline, amount(l.stitches), size, Align::right);
+    }
+    if (last == lines_.size()) {
+        const double top = y + (last - first) * line + mm(1.5);
+        cairo_move_to(cr_, left, top);
+        cairo_line_to(cr_, right, top);
+        cairo_set_line_width(cr_, 0.5);
+        cairo_stroke(cr_);
+        const double baseline = top + line * 0.7;
+        text(left, baseline, "Total: " + number(static_cast<long>(lines_.size())) + " colours",
+             size);
+        text(col_count, baseline, number(total_stitches_), size, Align::right);
+    }
+}
+
+bool holds_stitches(const chart::Chart& chart) {
+    if (chart.width <= 0 || chart.height <= 0 || chart.width > chart::MAX_WIDTH ||
+        chart.height > chart::MAX_HEIGHT)
+        return false;
+    if (chart.stitches.size() != static_cast<size_t>(chart.width) * chart.height) return false;
+    return std::any_of(chart.stitches.begin(), chart.stitches.end(),
+                       [](uint8_t s) { return s != 0; });
+}
+
+} // namespace
+
+std::variant<std::vector<uint8_t>, Error>
+make_pattern(const chart::Chart& chart, const Options& options, const Progress& progress) {
+    if (!holds_stitches(chart)) return Error{"the chart has no stitches"};
+    if (auto bad = check_options(options)) return Error{*bad};
+    std::string font_error;
+    const Fonts* fonts = pattern_fonts(&font_error);
+    if (fonts == nullptr) return Error{font_error};
+
+    const Plan plan = plan_pages(chart, options);
+    std::vector<uint8_t> bytes;
+    Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, plan.paper.width,
+                                                        plan.paper.height),
+                    cairo_surface_destroy);
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, options.title.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "gifcht");
+    Context cr(cairo_create(surface.get()), cairo_destroy);
+    Document doc(cr.get(), chart, options, plan, *fonts);
+
+    int page = 1;
+    const auto next_page = [&] {
+        cairo_show_page(cr.get());
+        if (progress) progress(page, plan.total_pages);
+        ++page;
+    };
+    doc.cover(page);
+    next_page();
+    for (int i = 0; i < plan.key_pages; ++i) {
+        doc.key_page(page, i);
+        next_page();
+    }
+    for (int pass = 0; pass < plan.chart_passes; ++pass) {
+        const bool symbols_only = options.style == Style::symbols || pass == 1;
+        for (const Tile& t : plan.tiles) {
+            doc.chart_page(page, t, symbols_only);
+            next_page();
+        }
+    }
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return Error{std::string("cairo cannot make the PDF: ") +
+                     cairo_status_to_string(cairo_surface_status(surface.get()))};
+    surface.reset();
+    return bytes;
+}
+
+} // namespace pattern
