@@ -44,6 +44,12 @@ std::string number(long v) {
     return std::to_string(v);
 }
 
+std::string hex_colour(chart::Rgb c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
 enum class Align { left, centre, right };
 
 // What the symbol of one index looks like in a cell: its glyph, its font and where its
@@ -628,8 +634,7 @@ void Document::key_page(int page, int index) {
         text(col_brand, baseline, fit(l.brand, col_code - col_brand - 4, measure), size);
         text(col_code, baseline, fit(l.code, col_name - col_code - 4, measure), size);
         std::string name = l.name;
-        if (l.brand.empty() && l.name.empty())
-            name = format("#%06x", (l.rgb.r << 16) | (l.rgb.g << 8) | l.rgb.b);
+        if (l.brand.empty() && l.name.empty()) name = hex_colour(l.rgb);
         text(col_name, baseline, fit(name, col_count - col_name - mm(18), measure), size);
         text(col_count, baseline, number(l.stitches), size, Align::right);
         text(col_amount, baseline, amount(l.stitches), size, Align::right);

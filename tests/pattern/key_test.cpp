@@ -1,0 +1,106 @@
+// The key's colours, counts and amounts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pattern/fixtures.h"
+#include "pattern/pattern.h"
+
+namespace {
+
+using pattern_fixtures::two_halves;
+
+// Stitches that one skein (8 m of six strands, all of it used) gives with two strands, as
+// stitchers' tables publish them for full cross stitches on Aida of that count.
+struct Published {
+    double count;
+    double stitches_per_skein;
+};
+constexpr Published PUBLISHED[] = {{14, 2500}, {18, 3300}};
+
+TEST(PatternAmounts, ThreadPerStitchMatchesPublishedSkeinYields) {
+    for (const Published& p : PUBLISHED) {
+        const double per_skein = 1.0 / pattern::skeins_for(1, p.count, 2);
+        EXPECT_NEAR(per_skein, p.stitches_per_skein, 0.05 * p.stitches_per_skein)
+            << "count " << p.count;
+    }
+}
+
+TEST(PatternAmounts, ThreadScalesWithStrandsAndStitchSize) {
+    // Three strands take half as much again as two; coarser fabric, longer stitches.
+    EXPECT_NEAR(pattern::skeins_for(1000, 14, 3), 1.5 * pattern::skeins_for(1000, 14, 2), 1e-12);
+    EXPECT_NEAR(pattern::strand_mm_per_stitch(11) / pattern::strand_mm_per_stitch(22), 2.0, 1e-12);
+}
+
+TEST(PatternAmounts, YarnHasTenPercentToSpare) {
+    EXPECT_NEAR(pattern::yarn_metres_for(1000, 2.5), 27.5, 1e-9);
+    EXPECT_EQ(pattern::yarn_metres_for(0, 2.5), 0.0);
+}
+
+TEST(PatternColours, EgaColourNumbersGiveTheirComponents) {
+    struct Case {
+        uint8_t ega;
+        chart::Rgb rgb;
+    } cases[] = {
+        {0, {0, 0, 0}},     {63, {255, 255, 255}}, {4, {170, 0, 0}},   {36, {255, 0, 0}},
+        {20, {170, 85, 0}}, {7, {170, 170, 170}},  {56, {85, 85, 85}}, {1, {0, 0, 170}},
+        {9, {0, 0, 255}},   {18, {0, 255, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pattern::ega_rgb(c.ega), c.rgb) << int(c.ega);
+}
+
+TEST(PatternColours, KeyColourWinsOverTheScreenColour) {
+    chart::Chart c = two_halves();
+    EXPECT_EQ(pattern::symbol_rgb(c, 2), (chart::Rgb{227, 29, 66}));
+    // Symbol 3 has no key entry: palette entry 3 of the start palette is EGA colour 3.
+    EXPECT_EQ(pattern::symbol_rgb(c, 3), (chart::Rgb{0, 170, 170}));
+    c.palette[3] = 36;
+    EXPECT_EQ(pattern::symbol_rgb(c, 3), (chart::Rgb{255, 0, 0}));
+}
+
+TEST(PatternColours, SymbolInkContrastsWithTheCell) {
+    EXPECT_TRUE(pattern::white_on({0, 0, 0}));
+    EXPECT_TRUE(pattern::white_on({0, 0, 170}));
+    EXPECT_FALSE(pattern::white_on({255, 255, 255}));
+    EXPECT_FALSE(pattern::white_on({255, 255, 85}));
+}
+
+TEST(PatternKey, LinesListEverySymbolUsedWithItsCount) {
+    const chart::Chart c = two_halves();
+    const auto lines = pattern::key_lines(c);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].symbol, 1);
+    EXPECT_EQ(lines[0].code, "310");
+    EXPECT_EQ(lines[0].stitches, 15 * 23);
+    EXPECT_EQ(lines[1].stitches, 15 * 23 - 12);
+    EXPECT_EQ(lines[2].symbol, 3);
+    EXPECT_EQ(lines[2].brand, "");
+    EXPECT_EQ(lines[2].stitches, 12);
+}
+
+TEST(PatternOptions, OutOfRangeOptionsAreNamed) {
+    struct Case {
+        pattern::Options options;
+        const char* names;
+    };
+    std::vector<Case> cases(5);
+    cases[0].options.cell_mm = 1.9;
+    cases[0].names = "--cell";
+    cases[1].options.cell_mm = 25;
+    cases[1].names = "--cell";
+    cases[2].options.strands = 7;
+    cases[2].names = "--strands";
+    cases[3].options.fabric_count = 0;
+    cases[3].names = "--fabric";
+    cases[4].options.yarn_per_stitch_cm = -1;
+    cases[4].names = "--yarn-per-stitch";
+    for (const Case& c : cases) {
+        const auto bad = pattern::check_options(c.options);
+        ASSERT_TRUE(bad.has_value()) << c.names;
+        EXPECT_NE(bad->find(c.names), std::string::npos) << *bad;
+    }
+    EXPECT_FALSE(pattern::check_options(pattern::Options{}).has_value());
+}
+
+} // namespace
