@@ -8,3 +8,4 @@ add_custom_command(OUTPUT ${RUN_DIR}/prtgif.dta
   DEPENDS mkglyphs
   COMMENT "Making the glyph file prtgif.dta")
 add_custom_target(glyph_file ALL DEPENDS ${RUN_DIR}/prtgif.dta)
+install(FILES ${RUN_DIR}/prtgif.dta DESTINATION share/gifcht)

@@ -13,6 +13,7 @@
 #include "menus/help.h"
 #include "menus/oneline.h"
 #include "shell/data_files.h"
+#include "shell/datadir.h"
 #include "shell/flags.h"
 #include "shell/gauge.h"
 
@@ -137,7 +138,6 @@ bool write_gauge_settings(const char* path) {
 
 namespace {
 
-constexpr char settings_file[] = "gifcht.cfg";
 constexpr int NO_SETTINGS_FILE = 14;     // restoring: the file cannot be opened
 constexpr int SETTINGS_NOT_WRITTEN = 50; // saving: the file cannot be written
 
@@ -222,13 +222,13 @@ void new_spacing(int prompt, int* spacing) {
 
 // Item 9: the current gauge and spacings become the settings file.
 void save_settings() {
-    if (!write_gauge_settings(data_file_path(settings_file).c_str()))
+    if (!write_gauge_settings(settings_file_to_write().c_str()))
         Error_message(SETTINGS_NOT_WRITTEN, 0);
 }
 
 // Item 10: the settings file's values become the defaults and the current values.
 void restore_settings() {
-    if (!read_gauge_settings(data_file_path(settings_file).c_str())) {
+    if (!read_gauge_settings(settings_file_to_read().c_str())) {
         Error_message(NO_SETTINGS_FILE, 0);
         Stitchs_per_inch_DEFAULT = Rows_per_inch_DEFAULT = 10.0f;
         Dash_line_across_DEFAULT = Dash_line_up_down_DEFAULT = 10;

@@ -307,3 +307,15 @@ const char* platform_home_directory() {
     machine::ensure_started();
     return machine::the_settings.home.c_str();
 }
+
+const char* platform_program_directory() {
+    static const std::string dir = [] {
+        char path[4096];
+        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n <= 0) return std::string();
+        std::string exe(path, static_cast<size_t>(n));
+        size_t slash = exe.rfind('/');
+        return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+    }();
+    return dir.c_str();
+}

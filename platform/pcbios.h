@@ -46,3 +46,5 @@ void platform_set_exit_handler(void (*handler)());
 const char* platform_start_directory();
 // The directory of the program's own data files: GIFCHT_HOME, else the start-up directory.
 const char* platform_home_directory();
+// The directory of the running executable (empty when it cannot be told).
+const char* platform_program_directory();

@@ -19,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
 #include "shell/data_files.h"
+#include "shell/datadir.h"
 #include "shell/flags.h"
 #include "shell/gauge.h"
 #include "shell/getinput.h"
@@ -75,8 +76,8 @@ char banner[100];
 
 std::string data_file_path(const char* name) {
     // Before the start-up sequence has stored the directory, the data files are looked
-    // up where the platform says the program's home is.
-    std::string dir = files_here[0] != '\0' ? files_here : platform_home_directory();
+    // up where they are found for this run.
+    std::string dir = files_here[0] != '\0' ? files_here : data_places().data;
     if (dir == "/") dir.clear();
     return dir + "/" + name;
 }
@@ -242,7 +243,7 @@ struct Gauge_defaults {
 // console (read before graphics start, so that the note can be seen).
 Gauge_defaults Read_gauge_defaults() {
     Gauge_defaults d;
-    std::FILE* file = std::fopen(data_file_path("gifcht.cfg").c_str(), "r");
+    std::FILE* file = std::fopen(settings_file_to_read().c_str(), "r");
     if (file == nullptr) return d;
     d = Gauge_defaults{0.0f, 0.0f, 0, 0};
     long long across = 0, up_down = 0;
@@ -276,7 +277,7 @@ Gauge_defaults Read_gauge_defaults() {
 // Step 5: the directory of the program's own data files. A root directory is kept
 // without its separator so that a joined path has a single one.
 void Find_working_directory() {
-    working_directory = platform_home_directory();
+    working_directory = data_places().data;
     if (working_directory == "/") working_directory.clear();
     files_here = working_directory.c_str();
 }

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Installs the build (tree: `cmake --install`; package: `cpack -G DEB`, then
+# `dpkg-deb -x`) into a scratch prefix, checks what is there, and starts the installed
+# program headless from a directory without data files: its start screen must be the
+# one it shows in the ready directory, and its gauge settings must go to the user's
+# configuration directory.
+# Usage: install_test.sh tree|package BUILD_DIR
+set -euo pipefail
+mode="$1" build="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+case "$mode" in
+tree)
+  cmake --install "$build" --prefix "$work/root/usr" > "$work/install.log"
+  ;;
+package)
+  (cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack"; }
+  deb="$(ls "$work"/deb/*.deb)"
+  info="$(dpkg-deb -I "$deb")"
+  echo "$info"
+  grep -q '^ Package: gifcht$' <<< "$info" || fail "package name"
+  # The dependencies come from what the programs link.
+  grep -q '^ Depends:.*libsdl2' <<< "$info" || fail "no libsdl2 dependency worked out"
+  grep -q '^ Depends:.*libc6' <<< "$info" || fail "no libc6 dependency worked out"
+  dpkg-deb -x "$deb" "$work/root"
+  ;;
+*)
+  fail "mode $mode"
+  ;;
+esac
+
+root="$work/root/usr"
+for f in bin/gifcht share/gifcht/allmenus.fle share/gifcht/error.msg share/gifcht/prtgif.dta \
+         share/gifcht/gifcht.cfg share/gifcht/gifchtpt.cfg share/gifcht/printers/9pin.cfg \
+         share/man/man1/gifcht.1 share/applications/gifcht.desktop \
+         share/icons/hicolor/128x128/apps/gifcht.png \
+         share/doc/gifcht/README.md share/doc/gifcht/LICENSE share/doc/gifcht/NOTICE; do
+  [ -s "$root/$f" ] || fail "$f not installed"
+done
+if [ -x "$build/gifcht-convert" ]; then
+  [ -x "$root/bin/gifcht-convert" ] || fail "bin/gifcht-convert not installed"
+  [ -s "$root/share/man/man1/gifcht-convert.1" ] || fail "gifcht-convert.1 not installed"
+fi
+[ -n "$(find "$root/share/gifcht" -maxdepth 1 \( -name "*.gif" -o -name "*.cht" \))" ] || fail "no samples installed"
+desktop-file-validate "$root/share/applications/gifcht.desktop" || fail "desktop entry"
+grep -qx 'Terminal=false' "$root/share/applications/gifcht.desktop" || fail "Terminal=false"
+file "$root/share/icons/hicolor/128x128/apps/gifcht.png" | grep -q 'PNG image data, 128 x 128' \
+  || fail "icon is not a 128 x 128 PNG"
+cmp -s "$root/share/doc/gifcht/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE text"
+MANWIDTH=80 man --warnings -l "$root/share/man/man1/gifcht.1" > /dev/null 2> "$work/man.err" || true
+[ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man page warnings"; }
+
+# The start screen in the ready directory, and the installed program's in the same
+# place once the data files are gone. Both runs start in one directory, as the status
+# line shows it.
+shots="$work/shots"
+mkdir -p "$shots"
+here="$work/start"
+mkdir -p "$here"
+cp -r "$build/run/." "$here/"
+printf 'shot %s/ready.png\n' "$shots" > "$shots/ready.script"
+(cd "$here" && env -u GIFCHT_HOME GIFCHT_VIDEO=headless GIFCHT_SCRIPT="$shots/ready.script" \
+  "$build/gifcht" > /dev/null)
+rm -rf "$here"
+mkdir -p "$here"
+# The gauge becomes 12 stitches per inch and is saved as the default (INFO item 9).
+cat > "$shots/installed.script" <<SCRIPT
+shot $shots/installed.png
+key Alt-I
+key Down
+key Down
+key Down
+key Enter
+type 12
+key Enter
+key Alt-I
+$(for _ in 1 2 3 4 5 6 7 8 9; do echo "key Down"; done)
+key Enter
+SCRIPT
+export HOME="$work/home"
+mkdir -p "$HOME"
+(cd "$here" && env -u GIFCHT_HOME -u XDG_CONFIG_HOME GIFCHT_VIDEO=headless \
+  GIFCHT_SCRIPT="$shots/installed.script" "$root/bin/gifcht" > /dev/null)
+cmp "$shots/ready.png" "$shots/installed.png" || fail "the installed start screen differs"
+[ -z "$(ls -A "$here")" ] || { ls -A "$here"; fail "the installed program wrote into the start-up directory"; }
+grep -q '^12\.000000,10\.000000,10,10' "$HOME/.config/gifcht/gifcht.cfg" \
+  || fail "the gauge settings are not in ~/.config/gifcht"
+cmp -s "$root/share/gifcht/gifcht.cfg" "$build/run/gifcht.cfg" || fail "the installed defaults changed"
+
+# With XDG_CONFIG_HOME the settings go there, and the saved ones are read at the next start.
+export XDG_CONFIG_HOME="$work/config"
+(cd "$here" && env -u GIFCHT_HOME GIFCHT_VIDEO=headless GIFCHT_SCRIPT="$shots/installed.script" \
+  "$root/bin/gifcht" > /dev/null)
+[ -s "$XDG_CONFIG_HOME/gifcht/gifcht.cfg" ] || fail "the gauge settings are not in XDG_CONFIG_HOME"
+# A gauge of 7 stitches per inch saved there shapes the next start screen's cells.
+printf '7.000000,10.000000,10,10\n' > "$XDG_CONFIG_HOME/gifcht/gifcht.cfg"
+printf 'shot %s/seven.png\n' "$shots" > "$shots/seven.script"
+(cd "$here" && env -u GIFCHT_HOME GIFCHT_VIDEO=headless GIFCHT_SCRIPT="$shots/seven.script" \
+  "$root/bin/gifcht" > /dev/null)
+! cmp -s "$shots/ready.png" "$shots/seven.png" || fail "the saved gauge was not read at start"
+echo "installed program ok ($mode)"
