@@ -15,5 +15,5 @@ echo "== sanitizer build and tests"
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGIFCHT_SANITIZE=ON \
   -DGIFCHT_BENCH=OFF >/dev/null
 cmake --build "$top/build-asan" -j "$jobs"
-(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -LE window)
+(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" -LE window)
 echo "== all tests passed"

@@ -2,7 +2,10 @@
 // sanitizer report, cut down to the keys that matter. Each must end normally, quietly
 // and with what it leaves on disk intact.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,7 +38,7 @@ Monkey_run run_script(const std::string& name, std::map<std::string, std::string
     Monkey_run run;
     run.dir = test_support::make_ready_dir("monkey");
     env.emplace("GIFCHT_SCRIPT_IDLE", "3000");
-    env.emplace("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+    env.emplace("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1");
     env.emplace("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1");
     run.result = test_support::run_program(run.dir, script_text(name), env);
     return run;
@@ -62,5 +65,30 @@ TEST(Monkey, PrintImageTooBigForAGifIsRefused) {
     // The run got past the message to its last line.
     EXPECT_TRUE(fs::exists(fs::path(run.dir) / "huge_after.png"));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Memory that nothing points to any more: the leak the check below must find.
+__attribute__((noinline)) void lose_memory() {
+    volatile char* lost = static_cast<char*>(std::malloc(64));
+    lost[0] = 1;
+    lost = nullptr;
+}
+
+// The sanitizer runs check for leaks too: a process that loses memory ends with the
+// leak checker's report and a failing status, under the options the tests run with.
+TEST(Sanitizers, LeakCheckingIsOn) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(2); // the child's report is expected; keep it out of the test's output
+        lose_memory();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0) << "a leak went unreported: is detect_leaks=0 set?";
+}
+#endif
 
 } // namespace
