@@ -252,15 +252,24 @@ void Document::fills(const Tile& t, double left, double top) {
             if (s != 0 && s <= chart::SYMBOLS) runs[s].push_back({x, y, end - x});
             x = end;
         }
-    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    // Each run is stroked as one thick line in cell units, which cairo turns into PDF
+    // faster than as many rectangles.
+    cairo_save(cr_);
+    cairo_translate(cr_, left, top + plan_.cell.height / 2);
+    cairo_scale(cr_, plan_.cell.width, plan_.cell.height);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
     for (int k = 1; k <= chart::SYMBOLS; ++k) {
         if (runs[k].empty()) continue;
         set_rgb(symbol_rgb(chart_, k));
-        for (const Run& r : runs[k])
-            cairo_rectangle(cr_, left + (r.x - t.x0) * cw, top + (r.y - t.y0) * ch, r.length * cw,
-                            ch);
-        cairo_fill(cr_);
+        for (const Run& r : runs[k]) {
+            const double y = r.y - t.y0;
+            cairo_move_to(cr_, r.x - t.x0, y);
+            cairo_line_to(cr_, r.x - t.x0 + r.length, y);
+        }
+        cairo_stroke(cr_);
     }
+    cairo_restore(cr_);
 }
 
 // The rows and columns repeated from the neighbouring pages, under a grey wash.
