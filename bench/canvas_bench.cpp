@@ -70,10 +70,14 @@ void set_up(bool with_mouse) {
     }
 }
 
+__attribute__((noinline)) int measured_whole_canvas() {
+    return Show_new_size(0, 0, 0, 10);
+}
+
 void BM_WholeCanvas(benchmark::State& state) {
     set_up(state.range(0) != 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(Show_new_size(0, 0, 0, 10));
+        benchmark::DoNotOptimize(measured_whole_canvas());
     state.SetLabel(state.range(0) != 0 ? "keyboard and mouse" : "keyboard only");
     state.counters["stitches"] = static_cast<double>(640 * 700);
     USING_MOUSE = 0;
@@ -81,12 +85,16 @@ void BM_WholeCanvas(benchmark::State& state) {
 BENCHMARK(BM_WholeCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same canvas pixels written without a poll between them.
+__attribute__((noinline)) void measured_pixel_writes() {
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 640; ++x)
+            Plot_point(x, y, (x + y) & 15);
+}
+
 void BM_PixelWritesOnly(benchmark::State& state) {
     set_up(false);
     for (auto _ : state)
-        for (int y = 0; y < 700; ++y)
-            for (int x = 0; x < 640; ++x)
-                Plot_point(x, y, (x + y) & 15);
+        measured_pixel_writes();
     state.counters["pixels"] = static_cast<double>(640 * 700);
 }
 BENCHMARK(BM_PixelWritesOnly)->Unit(benchmark::kMillisecond);
