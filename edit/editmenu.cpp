@@ -1,9 +1,8 @@
 // The edit menu and its whole-chart operations.
 //
-// The operations work in positions (the grid store's units): column i's left edge lies
-// at (i - 320) * Vertical_step_size, row j's top edge at (240 - j) * Horizontal_step_size.
-// Every grid number they derive is checked against the grid before a stitch is touched,
-// so no cursor and no picture extent can make them write outside it.
+// The operations work in positions (the grid store's units, col_of and row_of in
+// grid/findrow.h give the grid numbers). Every grid number they derive is checked against the grid
+// before a stitch is touched, so no cursor and no picture extent can make them write outside it.
 #include "edit/editmenu.h"
 
 #include <algorithm>
@@ -25,14 +24,8 @@
 
 namespace {
 
-// ---- positions and grid numbers ----
+// ---- grid numbers ----
 
-int row_of(int y) {
-    return 240 - y / Horizontal_step_size;
-}
-int col_of(int x) {
-    return x / Vertical_step_size + 320;
-}
 bool is_grid_row(int j) {
     return j >= 0 && j < GRID_ROWS;
 }
@@ -294,10 +287,8 @@ namespace {
 // (left there by a change of gauge or of the chart) is taken to the chart's nearest line
 // first, so every operation keeps the chart at least one stitch wide and high.
 void cursor_onto_chart() {
-    const int V = Vertical_step_size;
-    const int H = Horizontal_step_size;
-    int x = (col_of(static_cast<int>(std::clamp<float>(cursor_x, LEFT, RIGHT))) - 320) * V;
-    int y = (240 - row_of(static_cast<int>(std::clamp<float>(cursor_y, BOTTOM, TOP)))) * H;
+    int x = x_of_col(col_of(static_cast<int>(std::clamp<float>(cursor_x, LEFT, RIGHT))));
+    int y = y_of_row(row_of(static_cast<int>(std::clamp<float>(cursor_y, BOTTOM, TOP))));
     cursor_x = static_cast<float>(std::clamp(x, LEFT, RIGHT));
     cursor_y = static_cast<float>(std::clamp(y, BOTTOM, TOP));
 }

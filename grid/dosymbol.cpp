@@ -33,10 +33,10 @@ void Do_symbols() {
     const int H = Horizontal_step_size;
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 
-    const int first_row = 240 - max_y_position / H;
-    const int last_row = 240 - min_y_position / H;
-    const int first_col = min_x_position / V + 320;
-    const int last_col = max_x_position / V + 320;
+    const int first_row = row_of(max_y_position);
+    const int last_row = row_of(min_y_position);
+    const int first_col = col_of(min_x_position);
+    const int last_col = col_of(max_x_position);
 
     // Each symbol sits 3 world units right of its stitch's left line and 2 below its top.
     float y = 10.0f * max_y_position - 2.0f;

@@ -77,3 +77,22 @@ void clear_whole_grid(int print_it) {
     init_bottom_80(print_it);
     if (print_it == 1) std::fflush(stdout);
 }
+
+Stitch_extent centred_in_grid(int height, int width) {
+    Stitch_extent e{};
+    if (height % 2 == 0) {
+        e.top = height / 2;
+        e.bottom = -(height / 2 - 1);
+    } else {
+        e.top = (height - 1) / 2;
+        e.bottom = -((height + 1) / 2 - 1);
+    }
+    if (width % 2 == 0) {
+        e.right = width / 2 - 1;
+        e.left = -(width / 2);
+    } else {
+        e.right = (width - 1) / 2 - 1;
+        e.left = -((width + 1) / 2);
+    }
+    return e;
+}

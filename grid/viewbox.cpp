@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "grid/findrow.h"
 #include "grid/viewit.h"
@@ -26,11 +27,10 @@ constexpr unsigned int LAST_DISPLAY_START = 36800;
 // Canvas x of the column holding horizontal position p, and canvas y of the row holding
 // vertical position q, in the current drawing window.
 int canvas_x(int p) {
-    return (p / Vertical_step_size + 320 - start_drawing_i) * Vertical_step_size;
+    return (col_of(p) - start_drawing_i) * Vertical_step_size;
 }
 int canvas_y(int q) {
-    return (240 - q / Horizontal_step_size - start_drawing_j) * Horizontal_step_size +
-           text_2_height + 1;
+    return (row_of(q) - start_drawing_j) * Horizontal_step_size + text_2_height + 1;
 }
 
 // The grid view's visible range as a box in the current drawing window.
@@ -136,6 +136,75 @@ struct Move {
     bool window_moved = false;
 };
 
+// One direction of a box move: the box's sides ahead and behind, and which way positions
+// and canvas pixels go.
+struct Box_way {
+    int lead, trail;  // box sides; a side's move_what is its index + 1
+    int sign;         // positions: +1 right or up, -1 left or down
+    int canvas_sign;  // canvas pixels: +1 right or down, -1 left or up
+    int& delta;       // delta_left_right or delta_up_down
+    int lead_pos;     // the visible range's position of the side ahead
+    int trail_pos;    // and of the side behind
+    int limit;        // the picture's edge ahead, which the side ahead may pass by 10
+    bool limit_after; // whether the edge test looks at the side after the step (left)
+};
+
+Box_way box_way(Direction dir) {
+    const int min_x = min_x_position, max_x = max_x_position;
+    const int min_y = min_y_position, max_y = max_y_position;
+    switch (dir) {
+    case Direction::LEFT:
+        return {BOX_LEFT, BOX_RIGHT, -1, -1, delta_left_right, min_x, max_x, LEFT, true};
+    case Direction::RIGHT:
+        return {BOX_RIGHT, BOX_LEFT, +1, +1, delta_left_right, max_x, min_x, RIGHT, false};
+    case Direction::UP:
+        return {BOX_TOP, BOX_BOTTOM, +1, -1, delta_up_down, max_y, min_y, TOP, false};
+    case Direction::DOWN:
+    default:
+        return {BOX_BOTTOM, BOX_TOP, -1, +1, delta_up_down, min_y, max_y, BOTTOM, false};
+    }
+}
+
+// Whether position a lies short of position b in the way's direction.
+bool short_of(const Box_way& w, int a, int b) {
+    return w.sign > 0 ? a < b : a > b;
+}
+
+// Whether a step of s may be made: the side ahead keeps within 10 of the picture's edge,
+// and a side moved alone does not cross the other.
+bool step_allowed(const Box_way& w, bool moves_lead, bool moves_trail, int s) {
+    if (moves_lead) {
+        const int lead = w.lead_pos + w.delta + (w.limit_after ? w.sign * s : 0);
+        return short_of(w, lead, w.limit + w.sign * 10);
+    }
+    if (moves_trail) return short_of(w, w.trail_pos + w.delta + w.sign * s, w.lead_pos);
+    return true;
+}
+
+// When the box leaves the canvas the drawing window moves on by 10 stitches past the
+// box. The result of the window's redraw, or nothing when the box is still on the canvas.
+std::optional<int> follow_box(Direction dir, int for_what) {
+    const int* box = corners[1];
+    const int dlr = delta_left_right, dud = delta_up_down;
+    switch (dir) {
+    case Direction::LEFT:
+        if (box[BOX_LEFT] >= 0) return std::nullopt;
+        return Calculate_new_drawing(2, col_of(max_x_position + dlr) + 10, for_what);
+    case Direction::RIGHT:
+        if (box[BOX_RIGHT] <= max_x_screen) return std::nullopt;
+        return Calculate_new_drawing(1, col_of(min_x_position + dlr) - 10, for_what);
+    case Direction::UP:
+        if (box[BOX_TOP] >= 0) return std::nullopt;
+        return Calculate_new_drawing(4, row_of(max_y_position + dud) + 10, for_what);
+    case Direction::DOWN:
+        if (box[BOX_BOTTOM] <= CANVAS_LAST_ROW) return std::nullopt;
+        return Calculate_new_drawing(3, row_of(min_y_position + dud) - 10, for_what);
+    case Direction::NONE:
+        break;
+    }
+    return std::nullopt;
+}
+
 // One key of the box loop: moves the box or the side move_what by the key's step when
 // the limits allow it, and the drawing window when the box leaves the canvas.
 Move move_box(int key, int for_what, int move_what) {
@@ -143,95 +212,23 @@ Move move_box(int key, int for_what, int move_what) {
     const Direction dir = direction_of(key);
     if (dir == Direction::NONE) return result;
     int s = step_of(key);
-    const int V = Vertical_step_size, H = Horizontal_step_size;
-    const int min_x = min_x_position, max_x = max_x_position;
-    const int min_y = min_y_position, max_y = max_y_position;
-    int& dlr = delta_left_right;
-    int& dud = delta_up_down;
-    int* box = corners[1];
+    const Box_way w = box_way(dir);
     const bool whole = move_what == 7;
+    const bool moves_lead = whole || move_what == w.lead + 1;
+    const bool moves_trail = whole || move_what == w.trail + 1;
     const Drawing_window before = current_window();
 
-    // Whether the move is allowed, and which sides it carries.
-    bool allowed = true, near_side = false, far_side = false;
-    switch (dir) {
-    case Direction::LEFT:
-        near_side = whole || move_what == 3; // the left side
-        far_side = whole || move_what == 4;  // the right side
-        if (near_side)
-            allowed = min_x + dlr - s > LEFT - 10;
-        else if (far_side)
-            allowed = max_x + dlr - s > min_x;
-        break;
-    case Direction::RIGHT:
-        near_side = whole || move_what == 4; // the right side
-        far_side = whole || move_what == 3;  // the left side
-        if (near_side)
-            allowed = max_x + dlr < RIGHT + 10;
-        else if (far_side)
-            allowed = min_x + dlr + s < max_x;
-        break;
-    case Direction::UP:
-        near_side = whole || move_what == 2; // the top side
-        far_side = whole || move_what == 1;  // the bottom side
-        if (near_side)
-            allowed = max_y + dud < TOP + 10;
-        else if (far_side)
-            allowed = min_y + dud + s < max_y;
-        break;
-    case Direction::DOWN:
-        near_side = whole || move_what == 1; // the bottom side
-        far_side = whole || move_what == 2;  // the top side
-        if (near_side)
-            allowed = min_y + dud > BOTTOM - 10;
-        else if (far_side)
-            allowed = max_y + dud - s > min_y;
-        break;
-    case Direction::NONE:
-        break;
-    }
+    const bool allowed = step_allowed(w, moves_lead, moves_trail, s);
     if (!allowed) s = 0;
-    if (allowed && (near_side || far_side)) result.boxes = 2;
+    if (allowed && (moves_lead || moves_trail)) result.boxes = 2;
 
-    switch (dir) {
-    case Direction::LEFT:
-        if (whole || move_what == 3) box[BOX_LEFT] -= s;
-        if (whole || move_what == 4) box[BOX_RIGHT] -= s;
-        dlr -= s;
-        if (box[BOX_LEFT] < 0) {
-            result.window = Calculate_new_drawing(2, (max_x + dlr) / V + 330, for_what);
-            result.window_moved = true;
-        }
-        break;
-    case Direction::RIGHT:
-        if (whole || move_what == 3) box[BOX_LEFT] += s;
-        if (whole || move_what == 4) box[BOX_RIGHT] += s;
-        dlr += s;
-        if (box[BOX_RIGHT] > max_x_screen) {
-            result.window = Calculate_new_drawing(1, (min_x + dlr) / V + 310, for_what);
-            result.window_moved = true;
-        }
-        break;
-    case Direction::UP:
-        if (whole || move_what == 1) box[BOX_BOTTOM] -= s;
-        if (whole || move_what == 2) box[BOX_TOP] -= s;
-        dud += s;
-        if (box[BOX_TOP] < 0) {
-            result.window = Calculate_new_drawing(4, 240 - (max_y + dud) / H + 10, for_what);
-            result.window_moved = true;
-        }
-        break;
-    case Direction::DOWN:
-        if (whole || move_what == 1) box[BOX_BOTTOM] += s;
-        if (whole || move_what == 2) box[BOX_TOP] += s;
-        dud -= s;
-        if (box[BOX_BOTTOM] > CANVAS_LAST_ROW) {
-            result.window = Calculate_new_drawing(3, 240 - (min_y + dud) / H - 10, for_what);
-            result.window_moved = true;
-        }
-        break;
-    case Direction::NONE:
-        break;
+    int* box = corners[1];
+    if (moves_lead) box[w.lead] += w.canvas_sign * s;
+    if (moves_trail) box[w.trail] += w.canvas_sign * s;
+    w.delta += w.sign * s;
+    if (const std::optional<int> window = follow_box(dir, for_what)) {
+        result.window = *window;
+        result.window_moved = true;
     }
     if (result.window_moved) {
         result.boxes = result.window + 1;
@@ -275,11 +272,11 @@ void Set_up_box(int for_what) {
     place_visible_range(box);
     delta_up_down = delta_left_right = 0;
     if (box[BOX_RIGHT] > max_x_screen) {
-        Calculate_new_drawing(0, min_x_position / Vertical_step_size + 310, for_what);
+        Calculate_new_drawing(0, col_of(min_x_position) - 10, for_what);
         place_visible_range(box);
     }
     if (box[BOX_TOP] > max_y_screen) {
-        Calculate_new_drawing(5, 240 - max_y_position / Horizontal_step_size - 10, for_what);
+        Calculate_new_drawing(5, row_of(max_y_position) - 10, for_what);
         place_visible_range(box);
     }
     copy_box(corners[1], box);

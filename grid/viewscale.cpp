@@ -291,25 +291,16 @@ struct Extent {
 
 Extent centred_extent(int h, int w) {
     const int V = Vertical_step_size, H = Horizontal_step_size;
+    const Stitch_extent c = centred_in_grid(h, w);
     Extent e{};
-    if (h % 2 == 0) {
-        e.top = (h / 2) * H;
-        e.bottom = -(h / 2 - 1) * H;
-    } else {
-        e.top = ((h - 1) / 2) * H;
-        e.bottom = -((h + 1) / 2 - 1) * H;
-    }
-    if (w % 2 == 0) {
-        e.right = (w / 2 - 1) * V;
-        e.left = -(w / 2) * V;
-    } else {
-        e.right = ((w - 1) / 2 - 1) * V;
-        e.left = -((w + 1) / 2) * V;
-    }
-    e.start_j = 240 - e.top / H;
-    e.end_j = 240 - e.bottom / H;
-    e.start_i = e.left / V + 320;
-    e.end_i = e.right / V + 320;
+    e.top = c.top * H;
+    e.bottom = c.bottom * H;
+    e.right = c.right * V;
+    e.left = c.left * V;
+    e.start_j = row_of(e.top);
+    e.end_j = row_of(e.bottom);
+    e.start_i = col_of(e.left);
+    e.end_i = col_of(e.right);
     return e;
 }
 

@@ -83,10 +83,10 @@ void Find_all_symbols(int marks[255]) {
 void set_print_area() {
     int H = Horizontal_step_size > 0 ? Horizontal_step_size : 1;
     int V = Vertical_step_size > 0 ? Vertical_step_size : 1;
-    start_printing_j = clamp(240 - PRINT_TOP / H, 0, GRID_ROWS - 1);
-    end_printing_j = clamp(240 - PRINT_BOTTOM / H, start_printing_j, GRID_ROWS - 1);
-    start_printing_i = clamp(PRINT_LEFT / V + 320, 0, GRID_COLS - 1);
-    end_printing_i = clamp(PRINT_RIGHT / V + 320, start_printing_i, GRID_COLS - 1);
+    start_printing_j = clamp(row_of(PRINT_TOP, H), 0, GRID_ROWS - 1);
+    end_printing_j = clamp(row_of(PRINT_BOTTOM, H), start_printing_j, GRID_ROWS - 1);
+    start_printing_i = clamp(col_of(PRINT_LEFT, V), 0, GRID_COLS - 1);
+    end_printing_i = clamp(col_of(PRINT_RIGHT, V), start_printing_i, GRID_COLS - 1);
     int marks[255];
     Find_all_symbols(marks);
     total_num_symbols = 0;

@@ -346,8 +346,8 @@ void Place_or_erase(int key_input) {
     calc_3d(10.0 * cursor_x + 3.0, 10.0 * cursor_y - 2.0, &text_x, &text_y);
     const int tx = static_cast<int>(text_x), ty = static_cast<int>(text_y);
     DOSYMBOLS = 1;
-    const int i = trunc_pos(cursor_x) / Vertical_step_size + 320;
-    const int j = 240 - trunc_pos(cursor_y) / Horizontal_step_size;
+    const int i = col_of(trunc_pos(cursor_x));
+    const int j = row_of(trunc_pos(cursor_y));
     int delete_sym = 0;
     // The cursor never leaves the picture, which lies inside the grid; a stitch outside
     // it is never written.
