@@ -278,6 +278,19 @@ void Undo_cursor_here() {
     cursor_here.shrink_to_fit();
 }
 
+namespace {
+Steps steps_here() {
+    const bool doubled = WHERE_CURSOR == ON_MENU_BARS || WHERE_CURSOR == IN_BOX_MENU;
+    const int factor = doubled ? 2 : 1;
+    return steps_for(factor * mouse_movement_x, factor * mouse_movement_y);
+}
+} // namespace
+
+bool Mouse_step_due() {
+    const Steps s = steps_here();
+    return s.horizontal || s.vertical;
+}
+
 int Check_mouse() {
     HIT_LEFT_BUTTON = HIT_RIGHT_BUTTON = LEFT_BUTTON_DOWN = RIGHT_BUTTON_DOWN = 0;
     read_buttons();
@@ -288,9 +301,7 @@ int Check_mouse() {
     int pointer_x = 0, pointer_y = 0, buttons = 0;
     mouse_get_position(&pointer_x, &pointer_y, &buttons);
 
-    const bool doubled = WHERE_CURSOR == ON_MENU_BARS || WHERE_CURSOR == IN_BOX_MENU;
-    const int factor = doubled ? 2 : 1;
-    const Steps s = steps_for(factor * mouse_movement_x, factor * mouse_movement_y);
+    const Steps s = steps_here();
 
     // Leaving the grid upward: the cursor goes onto the lower bar, under the pointer.
     if (WHERE_CURSOR == ON_GRID && s.vertical && y_move < 0 &&

@@ -39,6 +39,9 @@ void Undo_cursor_here();
 // One poll of the driver: an event code, 0 for nothing, -1 when the cursor has just
 // moved from the grid onto the lower menu bar.
 int Check_mouse();
+// Whether the motion gathered in x_move and y_move is enough for a step where the cursor
+// is now, so that the next poll moves it even if the mouse does not move again.
+bool Mouse_step_due();
 
 // Shows the menu-bar marker on item (Menu_x, Menu_y); from the grid it enters the bars.
 void Set_Menu_options();

@@ -38,6 +38,16 @@ std::string env_or(const char* name, const std::string& fallback) {
 
 std::chrono::steady_clock::time_point last_present;
 
+// Tells the cheap poll what waits: keys in the buffer, mouse motion, held buttons or
+// releases not yet read. Called after every change of these.
+void update_pending() {
+    unsigned p = keys.empty() ? 0u : quiet_poll::KEYS;
+    if (mouse.motion_x != 0 || mouse.motion_y != 0 || mouse.held[0] || mouse.held[1] ||
+        mouse.releases[0] != 0 || mouse.releases[1] != 0)
+        p |= quiet_poll::MOUSE;
+    quiet_poll::counters.pending = p;
+}
+
 } // namespace
 
 Settings& settings() {
@@ -59,6 +69,7 @@ void ensure_started() {
     mouse.present = the_settings.mouse;
     the_backend = make_backend(the_settings.video);
     refresh_wake();
+    update_pending();
 }
 
 Backend& backend() {
@@ -70,11 +81,13 @@ Backend& backend() {
 
 void push_key(uint8_t byte) {
     keys.push_back(byte);
+    update_pending();
 }
 
 void push_extended(uint8_t scan_code) {
     keys.push_back(0);
     keys.push_back(scan_code);
+    update_pending();
 }
 
 bool key_waiting() {
@@ -84,11 +97,13 @@ bool key_waiting() {
 int pop_key() {
     int k = keys.front();
     keys.pop_front();
+    update_pending();
     return k;
 }
 
 void clear_keys() {
     keys.clear();
+    update_pending();
 }
 
 // ---- mouse ----
@@ -99,53 +114,53 @@ void mouse_move(int dx, int dy) {
     // The driver moves its pointer one pixel per mickey across and one per two down.
     mouse.x = std::min(639.0, std::max(0.0, mouse.x + dx));
     mouse.y = std::min(static_cast<double>(getmaxy()), std::max(0.0, mouse.y + dy / 2.0));
+    update_pending();
 }
 
 void mouse_press(int button) {
     mouse.held[button & 1] = true;
+    update_pending();
 }
 
 void reset_mouse() {
     mouse.motion_x = mouse.motion_y = 0;
     mouse.held[0] = mouse.held[1] = false;
     mouse.releases[0] = mouse.releases[1] = 0;
+    update_pending();
 }
 
 void mouse_release(int button) {
     if (mouse.held[button & 1]) ++mouse.releases[button & 1];
     mouse.held[button & 1] = false;
+    update_pending();
 }
 
 void mouse_click(int button) {
     mouse.held[button & 1] = false;
     ++mouse.releases[button & 1];
+    update_pending();
 }
 
 // ---- polls ----
 
-namespace {
-// What the backend asked for, read again after every call into it.
-long polls_since_wake = 0;
-long wake_idle = 0;
-long wake_every = 1;
-bool shows_screen = false;
-} // namespace
-
+// What the backend asked for is read again after every call into it.
 void refresh_wake() {
-    wake_idle = the_backend->wake_when_idle();
-    wake_every = the_backend->wake_every();
-    shows_screen = the_backend->shows_screen();
+    quiet_poll::Counters& c = quiet_poll::counters;
+    c.wake_idle = the_backend->wake_when_idle();
+    c.wake_every = the_backend->wake_every();
+    c.shows_screen = the_backend->shows_screen();
 }
 
 void poll() {
     ensure_started();
-    ++idle_polls_count;
-    if (idle_polls_count >= wake_idle || ++polls_since_wake >= wake_every) {
-        polls_since_wake = 0;
-        the_backend->poll(idle_polls_count);
+    quiet_poll::Counters& c = quiet_poll::counters;
+    ++c.idle;
+    if (c.idle >= c.wake_idle || ++c.since_wake >= c.wake_every) {
+        c.since_wake = 0;
+        the_backend->poll(c.idle);
         refresh_wake();
     }
-    if (screen_changed && shows_screen) present_if_changed(false);
+    if (screen_changed && c.shows_screen) present_if_changed(false);
 }
 
 void wait_for_key() {
@@ -163,7 +178,7 @@ void present_if_changed(bool force) {
     auto now = std::chrono::steady_clock::now();
     // While the program draws, the window is refreshed at most about 60 times a second;
     // once it waits for input it is refreshed at once.
-    bool idle = idle_polls_count > 64;
+    bool idle = quiet_poll::counters.idle > 64;
     if (!force && !idle && now - last_present < std::chrono::milliseconds(16)) return;
     last_present = now;
     screen_changed = false;
@@ -180,6 +195,10 @@ void request_exit() {
 
 } // namespace machine
 
+void quiet_poll::present_now_and_then() {
+    if (machine::screen_changed) machine::present_if_changed(false);
+}
+
 // ---- mouse driver services ----
 
 int mouse_reset() {
@@ -190,6 +209,7 @@ int mouse_reset() {
     machine::mouse.releases[0] = machine::mouse.releases[1] = 0;
     machine::mouse.x = 320;
     machine::mouse.y = (getmaxy() + 1) / 2;
+    machine::update_pending();
     return -1;
 }
 
@@ -209,6 +229,7 @@ void mouse_release_data(int button, int* releases, int* buttons_now) {
     machine::poll();
     *releases = machine::mouse.releases[button & 1];
     machine::mouse.releases[button & 1] = 0;
+    machine::update_pending();
     *buttons_now = (machine::mouse.held[0] ? 1 : 0) | (machine::mouse.held[1] ? 2 : 0);
 }
 
@@ -217,6 +238,7 @@ void mouse_motion(int* dx, int* dy) {
     *dx = machine::mouse.motion_x;
     *dy = machine::mouse.motion_y;
     machine::mouse.motion_x = machine::mouse.motion_y = 0;
+    machine::update_pending();
 }
 
 // ---- printer port ----

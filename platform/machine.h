@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/quiet_poll.h"
 
 namespace machine {
 
@@ -70,10 +71,10 @@ void reset_mouse();
 void poll();
 // Reads again when the backend wants its next call (after its script changed).
 void refresh_wake();
-// Any drawing, pixel write or printer output: the program is not idle.
-inline long idle_polls_count = 0;
+// Any drawing, pixel write or printer output: the program is not idle (the idle count
+// is quiet_poll::counters.idle).
 inline bool screen_changed = true;
-inline void note_activity() { idle_polls_count = 0; }
+inline void note_activity() { quiet_poll::counters.idle = 0; }
 void wait_for_key();
 // Shows the screen through the backend if it changed (window only).
 void present_if_changed(bool force);

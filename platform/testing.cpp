@@ -20,7 +20,7 @@ void reset_input() {
     machine::ensure_started();
     machine::clear_keys();
     machine::reset_mouse();
-    machine::idle_polls_count = 0;
+    quiet_poll::counters.idle = 0;
     load_script("");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
+#include "platform/quiet_poll.h"
 #include "shell/data_files.h"
 #include "shell/flags.h"
 #include "shell/metrics.h"
@@ -156,10 +157,27 @@ int Compute_menu_positions() {
     return headers_ok && views_ok ? 0 : 1;
 }
 
+namespace {
+// The driver calls of one poll: the mouse's two release reads, its motion and its
+// position, then the keyboard's kbhit.
+constexpr int MOUSE_CALLS = 4;
+constexpr int KEYBOARD_CALLS = 1;
+} // namespace
+
 int Get_input() {
     if (USING_MOUSE) {
+        // Nothing new from the driver or the keyboard, and no step left in the motion
+        // gathered so far: the poll's answer without the calls.
+        if (((x_move == 0 && y_move == 0) || !Mouse_step_due()) &&
+            quiet_poll::polls_find_nothing(MOUSE_CALLS + KEYBOARD_CALLS,
+                                           quiet_poll::KEYS | quiet_poll::MOUSE)) {
+            HIT_LEFT_BUTTON = HIT_RIGHT_BUTTON = LEFT_BUTTON_DOWN = RIGHT_BUTTON_DOWN = 0;
+            return 0;
+        }
         const int code = Check_mouse();
         if (code != 0) return code;
+    } else if (quiet_poll::polls_find_nothing(KEYBOARD_CALLS, quiet_poll::KEYS)) {
+        return 0;
     }
     if (!kbhit()) return 0;
     int code = getch();

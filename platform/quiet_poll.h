@@ -1,0 +1,44 @@
+// The poll that finds nothing. The program polls the keyboard and the mouse driver at
+// every pixel of a print image and every stitch of the picture view, and nearly every
+// such poll finds nothing; this answers it from a few counters instead of the driver
+// calls. The machine keeps the counters: what waits for the program, and when the
+// backend is next to be called.
+#pragma once
+
+namespace quiet_poll {
+
+// What a poll may find.
+enum Pending : unsigned {
+    KEYS = 1,  // a key waits in the keyboard buffer
+    MOUSE = 2, // the mouse has moved, or a button is held or has been released
+};
+
+struct Counters {
+    unsigned pending = KEYS | MOUSE; // Pending bits; every bit until the machine starts
+    long idle = 0;             // polls in a row without drawing, printer output or delivered input
+    long since_wake = 0;       // polls since the backend was last called
+    long wake_idle = 0;        // the backend is called once idle reaches this ...
+    long wake_every = 1;       // ... or every this many polls
+    bool shows_screen = false; // a window that is shown the screen while the program polls
+};
+inline Counters counters;
+
+// Shows the screen if it has changed and the window wants it now (as every poll does).
+void present_now_and_then();
+
+// Answers `calls` polls (kbhit and mouse driver calls) that find nothing, in one: true
+// when nothing that `watching` names is pending and no backend call falls due within
+// them, with the polls counted as the calls would count them. False (nothing counted)
+// when the caller must make the calls themselves.
+inline bool polls_find_nothing(int calls, unsigned watching) {
+    Counters& c = counters;
+    if ((c.pending & watching) != 0 || c.idle + calls >= c.wake_idle ||
+        c.since_wake + calls >= c.wake_every)
+        return false;
+    c.idle += calls;
+    c.since_wake += calls;
+    if (c.shows_screen) present_now_and_then();
+    return true;
+}
+
+} // namespace quiet_poll
