@@ -108,6 +108,20 @@ int stitch_color(const unsigned char* row, int m) {
     return symbol_table[row[m]].symbol_color & 0x0F;
 }
 
+// One canvas row of the drawing window's stitches, each nx pixels wide, as the general
+// loop of Show_new_size draws it when no column is added, dropped or skipped: a poll for
+// Esc before every stitch. -1 when the user cancelled.
+int draw_plain_row(const unsigned char* row, int y, int nx) {
+    int x = 0;
+    for (int m = start_drawing_i; m <= end_drawing_i; ++m) {
+        if (view_keys::cancels(Get_input())) return -1;
+        const int c = stitch_color(row, m);
+        for (int p = 0; p < nx; ++p)
+            Plot_point(x++, y, c);
+    }
+    return 0;
+}
+
 } // namespace
 
 // ---- the drawing window ----
@@ -211,6 +225,11 @@ int Show_new_size(int what_to_do, int now, int now_2, int mode) {
         const int row_copies = add_rows ? extra_copies(k, now, now_2) : 0;
         for (int line = 0; line < ny; ++line) {
             const unsigned char* row = grid_row(k);
+            if (!add_columns && !drop_columns && scd == 0 && row_copies == 0) {
+                if (draw_plain_row(row, y, nx) == -1) return -1;
+                ++y;
+                continue;
+            }
             int x = 0;
             for (int m = start_drawing_i; m <= end_drawing_i;) {
                 if (view_keys::cancels(Get_input())) return -1;
