@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "edit/infostuf.h"
+#include "edit/undo.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
 #include "grid/viewit.h"
@@ -264,6 +265,7 @@ void Pause_and_wait() {
 // ---- the menu ----
 
 void New_empty_chart() {
+    Change_scope change;
     NUM_OF_SYMBOLS = 0;
     clear_whole_grid(0);
     TOP = 240 * Horizontal_step_size;
@@ -529,7 +531,12 @@ void black_and_white() {
 
 void Edit_menu() {
     REDRAW = 0;
-    switch (Do_menu(2)) {
+    const int option = Do_menu(2);
+    // Each operation is one change; the palette chooser records each colour it sets, and
+    // the black-and-white switch changes only how symbols are shown.
+    const bool one_change = option != 11 && option != 12;
+    if (one_change) Begin_change();
+    switch (option) {
     case 1:
         New_empty_chart();
         break;
@@ -569,4 +576,5 @@ void Edit_menu() {
     default:
         break;
     }
+    if (one_change) End_change();
 }

@@ -1,6 +1,8 @@
 // The information menu and the gauge calculation.
 #include "edit/infostuf.h"
 
+#include "edit/undo.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -243,6 +245,7 @@ void restore_settings() {
 } // namespace
 
 void Information_menu() {
+    Change_scope change;
     REDRAW = 0;
     const int item = Do_menu(4);
     if (item == 0) return;

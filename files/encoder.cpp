@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "edit/undo.h"
 #include "files/compress.h"
 #include "files/version.h"
 #include "grid/findrow.h"
@@ -251,5 +252,6 @@ int Save_now(int TYPE) {
     REDRAW = 1;
     DOSYMBOLS = 1;
     if (result == 24) Error_message(24, 0);
+    if (result == 0 && TYPE != PRINT_IMAGE) Note_chart_saved();
     return result;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "edit/infostuf.h"
+#include "edit/undo.h"
 #include "files/decoder.h"
 #include "files/version.h"
 #include "grid/findrow.h"
@@ -91,5 +92,11 @@ int Load_symbols(int FUNCTION) {
     mx = my = 0.0f;
     char chosen[sizeof file_name] = {};
     if (Show_file_name(FUNCTION, 2, chosen, sizeof chosen) != 0) return -1;
-    return load_chart_file(chosen, FUNCTION);
+    // Opening is a change (undo gives back the chart that was there before), and what
+    // was opened counts as saved.
+    Begin_change();
+    const int result = load_chart_file(chosen, FUNCTION);
+    End_change();
+    if (result == 0) Note_chart_saved();
+    return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "edit/undo.h"
 #include "grid/findrow.h"
 #include "grid/viewbox.h"
 #include "grid/viewscale.h"
@@ -148,6 +149,8 @@ void reset_visible_rows() {
 // ---- the view ----
 
 int View_grid(int for_what, int what, int new_size) {
+    // A scale or a resize is one change; the other modes change nothing of the chart.
+    Change_scope change;
     const int V = Vertical_step_size, H = Horizontal_step_size;
     scroll_amount = 0;
     scd = scu = srd = sru = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "edit/undo.h"
 #include "grid/findrow.h"
 #include "menus/domenu.h"
 #include "platform/event_codes.h"
@@ -98,7 +99,9 @@ void Colors(int which_type) {
                 symbol_table[current_symbol].symbol_color = which_color;
                 break;
             }
+            Begin_change();
             Color_palette(std::clamp(which_color, 1, BARS));
+            End_change();
             // With one page the palette chooser used this very page.
             if (MAX_ACTIVE_PAGE == 0) draw_color_chooser(drawn_at);
         }

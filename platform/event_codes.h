@@ -18,6 +18,8 @@ enum Event_code : int {
     KEY_CTRL_L = 12,
     KEY_ENTER = 13,
     KEY_CTRL_R = 18,
+    KEY_CTRL_Y = 25,
+    KEY_CTRL_Z = 26,
     KEY_ESC = 27,
     KEY_SPACE = 32,
 

@@ -13,6 +13,7 @@
 
 #include "edit/editmenu.h"
 #include "edit/infostuf.h"
+#include "edit/undo.h"
 #include "files/encoder.h"
 #include "files/filetype.h"
 #include "files/loadsymb.h"
@@ -339,6 +340,8 @@ void drag_step(int key_input) {
 // ---- placing and erasing ----
 void Place_or_erase(int key_input) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    const long symbols_before = NUM_OF_SYMBOLS;
+    const unsigned char shown_before = DOSYMBOLS;
     const bool erasing = is_erasing(key_input);
     const int hold_symbol = erasing ? 0 : current_symbol;
     set_mouse(CURSOR_TOGGLE);
@@ -364,6 +367,9 @@ void Place_or_erase(int key_input) {
         outtextxy(tx, ty, symbol_table[hold_symbol].symbol);
         if (!erasing && delete_sym == 0) ++NUM_OF_SYMBOLS;
         if (erasing) NUM_OF_SYMBOLS -= delete_sym;
+        // A held button makes this stitch part of a stroke that ends at its release.
+        Record_stitch(i, j, old, symbols_before, shown_before,
+                      LEFT_BUTTON_DOWN != 0 || RIGHT_BUTTON_DOWN != 0);
     }
     set_mouse(CURSOR_TOGGLE);
     drag_step(key_input);
@@ -617,6 +623,9 @@ constexpr Command COMMANDS[] = {
     {KEY_F10, Marker::stays, [](int) { quit_pgm(); }},
     {KEY_F11, Marker::stays, [](int) { clear_chart(); }},
     {KEY_F12, Marker::stays, [](int) { black_and_white(); }},
+    // undo and redo
+    {KEY_CTRL_Z, Marker::stays, [](int) { Undo_command(); }},
+    {KEY_CTRL_Y, Marker::stays, [](int) { Redo_command(); }},
     // placing and erasing
     {KEY_ENTER, Marker::stays, Place_or_erase},
     {KEY_DEL, Marker::stays, Place_or_erase},

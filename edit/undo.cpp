@@ -1,0 +1,551 @@
+// The history of changes to the chart.
+//
+// Changes are kept on two sides: done (oldest first) and undone (the next to redo first).
+// A whole-chart change keeps the exclusive-or of the rows it changed, before against
+// after, compressed with zlib: applying it once more turns either state into the other,
+// so one copy serves undo and redo. Stitches placed by hand keep each stitch's place and
+// its symbols before and after. Every state of the chart the history knows has a number,
+// so that "changed since saved" survives undo and redo.
+#include "edit/undo.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "grid/findrow.h"
+#include "grid/setuppag.h"
+#include "platform/graphics.h"
+#include "platform/pcbios.h"
+#include "shell/initiali.h"
+
+namespace {
+
+constexpr std::size_t DEFAULT_LIMIT = std::size_t{32} << 20;
+constexpr std::size_t GRID_BYTES = std::size_t{GRID_ROWS} * GRID_COLS;
+
+// ---- what a change touches besides the stitches ----
+
+struct Chart_settings {
+    int Image_width, Image_height, start_i, end_i, start_j, end_j;
+    int LEFT, RIGHT, TOP, BOTTOM, CENTER_X, CENTER_Y;
+    int Vertical_step_size, Horizontal_step_size;
+    float Stitchs_per_inch, Rows_per_inch, Inches_wide, Inches_high;
+    int Dash_line_across, Dash_line_up_down;
+    std::array<int, 256> symbol_color;
+    std::array<int, 16> palette;
+    std::array<char, FILE_NAME_SIZE> file_name;
+    bool operator==(const Chart_settings&) const = default;
+};
+
+Chart_settings current_settings() {
+    Chart_settings s{};
+    s.Image_width = Image_width;
+    s.Image_height = Image_height;
+    s.start_i = start_i;
+    s.end_i = end_i;
+    s.start_j = start_j;
+    s.end_j = end_j;
+    s.LEFT = LEFT;
+    s.RIGHT = RIGHT;
+    s.TOP = TOP;
+    s.BOTTOM = BOTTOM;
+    s.CENTER_X = CENTER_X;
+    s.CENTER_Y = CENTER_Y;
+    s.Vertical_step_size = Vertical_step_size;
+    s.Horizontal_step_size = Horizontal_step_size;
+    s.Stitchs_per_inch = Stitchs_per_inch;
+    s.Rows_per_inch = Rows_per_inch;
+    s.Inches_wide = Inches_wide;
+    s.Inches_high = Inches_high;
+    s.Dash_line_across = Dash_line_across;
+    s.Dash_line_up_down = Dash_line_up_down;
+    for (int k = 0; k < 256; ++k)
+        s.symbol_color[k] = symbol_table[k].symbol_color;
+    palettetype palette;
+    getpalette(&palette);
+    for (int k = 0; k < 16; ++k)
+        s.palette[k] = palette.colors[k];
+    std::memcpy(s.file_name.data(), file_name, FILE_NAME_SIZE);
+    return s;
+}
+
+void put_settings(const Chart_settings& s) {
+    Image_width = s.Image_width;
+    Image_height = s.Image_height;
+    start_i = s.start_i;
+    end_i = s.end_i;
+    start_j = s.start_j;
+    end_j = s.end_j;
+    LEFT = s.LEFT;
+    RIGHT = s.RIGHT;
+    TOP = s.TOP;
+    BOTTOM = s.BOTTOM;
+    CENTER_X = s.CENTER_X;
+    CENTER_Y = s.CENTER_Y;
+    Vertical_step_size = s.Vertical_step_size;
+    Horizontal_step_size = s.Horizontal_step_size;
+    Stitchs_per_inch = s.Stitchs_per_inch;
+    Rows_per_inch = s.Rows_per_inch;
+    Inches_wide = s.Inches_wide;
+    Inches_high = s.Inches_high;
+    Dash_line_across = s.Dash_line_across;
+    Dash_line_up_down = s.Dash_line_up_down;
+    for (int k = 0; k < 256; ++k)
+        symbol_table[k].symbol_color = s.symbol_color[k];
+    palettetype palette;
+    getpalette(&palette);
+    bool same = true;
+    for (int k = 0; k < 16; ++k) {
+        same = same && palette.colors[k] == s.palette[k];
+        palette.colors[k] = s.palette[k];
+    }
+    if (!same) setallpalette(&palette);
+    std::memcpy(file_name, s.file_name.data(), FILE_NAME_SIZE);
+}
+
+struct Settings_pair {
+    Chart_settings before, after;
+};
+
+// ---- changes ----
+
+struct Stitch_edit {
+    uint16_t i, j;
+    uint8_t before, after;
+};
+
+struct Change {
+    uint64_t state_before = 0, state_after = 0;
+    long symbols_before = 0, symbols_after = 0;
+    unsigned char shown_before = 0, shown_after = 0;
+    // Stitches placed by hand, in the order they were placed.
+    std::vector<Stitch_edit> stitches;
+    // A whole-chart change: rows first_row .. first_row + rows - 1, exclusive-or of
+    // before and after, compressed.
+    int first_row = 0, rows = 0;
+    std::vector<uint8_t> packed;
+    std::unique_ptr<Settings_pair> settings;
+
+    std::size_t bytes() const {
+        return sizeof(Change) + stitches.capacity() * sizeof(Stitch_edit) + packed.capacity() +
+               (settings ? sizeof(Settings_pair) : 0);
+    }
+};
+
+struct History {
+    std::deque<Change> done, undone;
+    std::size_t held = 0; // bytes of the changes on both sides
+    std::size_t limit = DEFAULT_LIMIT;
+    std::size_t peak = 0;
+    uint64_t next_state = 1, state = 0, saved_state = 0;
+    int depth = 0;
+    bool stroke_open = false;
+    // Work buffers, taken at the first whole-chart change and kept: the chart as it was,
+    // the difference, and the difference compressed.
+    std::vector<uint8_t> before_grid, work, packing;
+    Chart_settings before_settings{};
+    long before_symbols = 0;
+    unsigned char before_shown = 0;
+};
+History history;
+
+// What zlib takes while it compresses at level 1 with its default window and memory
+// level (its documented (1 << (windowBits + 2)) + (1 << (memLevel + 9)) and its state).
+constexpr std::size_t ZLIB_WORK = (std::size_t{1} << 17) + (std::size_t{1} << 17) + (16u << 10);
+
+std::size_t buffer_bytes() {
+    const std::size_t taken =
+        history.before_grid.capacity() + history.work.capacity() + history.packing.capacity();
+    return taken + (taken > 0 ? ZLIB_WORK : 0);
+}
+
+std::size_t total_bytes() {
+    return history.held + buffer_bytes();
+}
+
+void note_peak() {
+    history.peak = std::max(history.peak, total_bytes());
+}
+
+// ---- the grid, row by row, without moving this_row for anyone else ----
+
+struct Row_keeper {
+    unsigned char* kept = this_row;
+    ~Row_keeper() { this_row = kept; }
+};
+
+unsigned char* row_at(int j) {
+    Find_row(j);
+    return this_row;
+}
+
+// ---- keeping within the limit ----
+
+void drop_redo_side() {
+    for (const Change& c : history.undone)
+        history.held -= c.bytes();
+    history.undone.clear();
+}
+
+// The oldest changes go until extra more bytes fit; false when they do not fit even
+// with every change gone. Each change is kept relative to the one after it, so a change
+// that cannot be kept takes every older one with it.
+bool make_room(std::size_t extra) {
+    while (total_bytes() + extra > history.limit && !history.done.empty()) {
+        if (history.done.size() == 1) history.stroke_open = false;
+        history.held -= history.done.front().bytes();
+        history.done.pop_front();
+    }
+    while (total_bytes() + extra > history.limit && !history.undone.empty()) {
+        history.held -= history.undone.back().bytes();
+        history.undone.pop_back();
+    }
+    return total_bytes() + extra <= history.limit;
+}
+
+// The chart is now in a new state, reached by change c (whose bytes are counted in
+// `bytes` before it is built, so that the limit holds at every moment).
+void new_state(Change& c) {
+    c.state_before = history.state;
+    c.state_after = history.state = history.next_state++;
+}
+
+void push_change(Change&& c) {
+    history.held += c.bytes();
+    history.done.push_back(std::move(c));
+    note_peak();
+}
+
+// ---- applying a change ----
+
+void apply_stitches(const Change& c, bool undo) {
+    Row_keeper keep;
+    if (undo) {
+        for (auto e = c.stitches.rbegin(); e != c.stitches.rend(); ++e)
+            row_at(e->j)[e->i] = e->before;
+    } else {
+        for (const Stitch_edit& e : c.stitches)
+            row_at(e.j)[e.i] = e.after;
+    }
+}
+
+// The exclusive-or of before and after, applied to either, gives the other.
+void apply_rows(const Change& c) {
+    if (c.rows == 0) return;
+    const std::size_t n = static_cast<std::size_t>(c.rows) * GRID_COLS;
+    history.work.resize(GRID_BYTES);
+    uLongf len = static_cast<uLongf>(n);
+    if (uncompress(history.work.data(), &len, c.packed.data(), c.packed.size()) != Z_OK || len != n)
+        return; // cannot happen with bytes this module compressed itself
+    Row_keeper keep;
+    for (int r = 0; r < c.rows; ++r) {
+        unsigned char* row = row_at(c.first_row + r);
+        const uint8_t* x = history.work.data() + static_cast<std::size_t>(r) * GRID_COLS;
+        for (int i = 0; i < GRID_COLS; ++i)
+            row[i] ^= x[i];
+    }
+}
+
+// The view stays where it is: the same stitches under the cursor and at the centre
+// when the stitch's shape changed, and inside the chart's extent.
+void keep_view(int old_V, int old_H) {
+    const float V = static_cast<float>(Vertical_step_size);
+    const float H = static_cast<float>(Horizontal_step_size);
+    if (old_V != Vertical_step_size) {
+        cursor_x = cursor_x / static_cast<float>(old_V) * V;
+        center_x = center_x / static_cast<float>(old_V) * V;
+        mx = mx / static_cast<float>(old_V) * V;
+    }
+    if (old_H != Horizontal_step_size) {
+        cursor_y = cursor_y / static_cast<float>(old_H) * H;
+        center_y = center_y / static_cast<float>(old_H) * H;
+        my = my / static_cast<float>(old_H) * H;
+    }
+    cursor_x = std::clamp(cursor_x, static_cast<float>(LEFT), static_cast<float>(RIGHT));
+    cursor_y = std::clamp(cursor_y, static_cast<float>(BOTTOM), static_cast<float>(TOP));
+    // The pan offsets follow the centre, as every pan moves them.
+    const float cx = std::clamp(center_x, static_cast<float>(LEFT), static_cast<float>(RIGHT));
+    const float cy = std::clamp(center_y, static_cast<float>(BOTTOM), static_cast<float>(TOP));
+    mx += 10.0f * (cx - center_x);
+    my -= 10.0f * (cy - center_y);
+    center_x = cx;
+    center_y = cy;
+}
+
+void apply(const Change& c, bool undo) {
+    apply_stitches(c, undo);
+    apply_rows(c);
+    if (c.settings) {
+        const int old_V = Vertical_step_size, old_H = Horizontal_step_size;
+        put_settings(undo ? c.settings->before : c.settings->after);
+        keep_view(old_V, old_H);
+    }
+    NUM_OF_SYMBOLS = undo ? c.symbols_before : c.symbols_after;
+    DOSYMBOLS = undo ? c.shown_before : c.shown_after;
+    history.state = undo ? c.state_before : c.state_after;
+}
+
+// What the screen needs after an undo or a redo: the chart drawn anew, and the status
+// line when the file name may have changed.
+void show_change(const Change& c) {
+    if (c.settings && c.settings->before.file_name != c.settings->after.file_name) Set_up_pages(1);
+    REDRAW = 1;
+}
+
+void beep() {
+    sound(500);
+    delay(100);
+    nosound();
+}
+
+// ---- the whole-chart snapshot ----
+
+void take_snapshot() {
+    history.before_grid.resize(GRID_BYTES);
+    history.work.resize(GRID_BYTES);
+    history.packing.resize(compressBound(static_cast<uLong>(GRID_BYTES)));
+    Row_keeper keep;
+    for (int j = 0; j < GRID_ROWS; ++j)
+        std::memcpy(history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS, row_at(j),
+                    GRID_COLS);
+    history.before_settings = current_settings();
+    history.before_symbols = NUM_OF_SYMBOLS;
+    history.before_shown = DOSYMBOLS;
+    note_peak();
+}
+
+// The rows that differ from the snapshot, first and last; false when none.
+bool changed_rows(int* first, int* last) {
+    Row_keeper keep;
+    *first = -1;
+    for (int j = 0; j < GRID_ROWS; ++j) {
+        const uint8_t* was = history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS;
+        if (std::memcmp(row_at(j), was, GRID_COLS) == 0) continue;
+        if (*first < 0) *first = j;
+        *last = j;
+    }
+    return *first >= 0;
+}
+
+// The difference of rows first..last into the packing buffer; its length.
+std::size_t pack_rows(int first, int last) {
+    Row_keeper keep;
+    const int rows = last - first + 1;
+    const std::size_t n = static_cast<std::size_t>(rows) * GRID_COLS;
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* row = row_at(first + r);
+        const uint8_t* was =
+            history.before_grid.data() + static_cast<std::size_t>(first + r) * GRID_COLS;
+        uint8_t* x = history.work.data() + static_cast<std::size_t>(r) * GRID_COLS;
+        for (int i = 0; i < GRID_COLS; ++i)
+            x[i] = row[i] ^ was[i];
+    }
+    uLongf len = static_cast<uLongf>(history.packing.size());
+    compress2(history.packing.data(), &len, history.work.data(), static_cast<uLong>(n),
+              Z_BEST_SPEED);
+    return len;
+}
+
+} // namespace
+
+// ---- recording ----
+
+void Begin_change() {
+    if (history.depth++ > 0) return;
+    End_stroke();
+    take_snapshot();
+}
+
+void End_change() {
+    if (history.depth == 0) return;
+    if (--history.depth > 0) return;
+    int first = 0, last = 0;
+    const bool rows = changed_rows(&first, &last);
+    const Chart_settings now = current_settings();
+    const bool settings = !(now == history.before_settings);
+    if (!rows && !settings && NUM_OF_SYMBOLS == history.before_symbols) return;
+    Change c;
+    new_state(c);
+    drop_redo_side();
+    const std::size_t packed = rows ? pack_rows(first, last) : 0;
+    if (!make_room(sizeof(Change) + packed + (settings ? sizeof(Settings_pair) : 0))) return;
+    if (rows) {
+        c.first_row = first;
+        c.rows = last - first + 1;
+        c.packed.assign(history.packing.begin(), history.packing.begin() + packed);
+    }
+    if (settings) c.settings.reset(new Settings_pair{history.before_settings, now});
+    c.symbols_before = history.before_symbols;
+    c.symbols_after = NUM_OF_SYMBOLS;
+    c.shown_before = history.before_shown;
+    c.shown_after = DOSYMBOLS;
+    push_change(std::move(c));
+}
+
+bool Change_open() {
+    return history.depth > 0;
+}
+
+void Record_stitch(int i, int j, unsigned char old_symbol, long symbols_before,
+                   unsigned char shown_before, bool button_held) {
+    if (history.depth > 0) return; // inside an operation that is recorded whole
+    if (i < 0 || i >= GRID_COLS || j < 0 || j >= GRID_ROWS) return;
+    Row_keeper keep;
+    const unsigned char now = row_at(j)[i];
+    const bool same = now == old_symbol && NUM_OF_SYMBOLS == symbols_before;
+    if (!history.stroke_open) {
+        if (same) return; // nothing changed: no change to undo
+        Change c;
+        new_state(c);
+        drop_redo_side();
+        c.stitches.reserve(1);
+        if (!make_room(c.bytes())) return;
+        c.symbols_before = symbols_before;
+        c.shown_before = shown_before;
+        c.symbols_after = NUM_OF_SYMBOLS;
+        c.shown_after = DOSYMBOLS;
+        c.stitches.push_back({static_cast<uint16_t>(i), static_cast<uint16_t>(j), old_symbol, now});
+        push_change(std::move(c));
+        history.stroke_open = button_held;
+        return;
+    }
+    if (!same) {
+        Change* c = &history.done.back();
+        if (c->stitches.size() == c->stitches.capacity()) {
+            // Room for the stroke's next block of stitches first (the old block is held
+            // while it moves), the older changes going as needed.
+            const std::size_t grow = std::max<std::size_t>(c->stitches.capacity(), 16);
+            const std::size_t extra = (c->stitches.capacity() + grow) * sizeof(Stitch_edit);
+            history.held -= c->bytes();
+            Change stroke = std::move(*c);
+            history.done.pop_back();
+            if (!make_room(stroke.bytes() + extra)) {
+                // Too long a stroke for the whole history: the chart cannot go back past it.
+                history.stroke_open = false;
+                return;
+            }
+            history.stroke_open = true;
+            stroke.stitches.reserve(stroke.stitches.capacity() + grow);
+            push_change(std::move(stroke));
+            c = &history.done.back();
+        }
+        const std::size_t was = c->bytes();
+        c->stitches.push_back(
+            {static_cast<uint16_t>(i), static_cast<uint16_t>(j), old_symbol, now});
+        c->symbols_after = NUM_OF_SYMBOLS;
+        c->shown_after = DOSYMBOLS;
+        history.held += c->bytes() - was;
+        note_peak();
+    }
+    if (!button_held) history.stroke_open = false;
+}
+
+void End_stroke() {
+    history.stroke_open = false;
+}
+
+// ---- undo and redo ----
+
+bool Undo_change() {
+    End_stroke();
+    if (history.depth > 0 || history.done.empty()) return false;
+    Change c = std::move(history.done.back());
+    history.done.pop_back();
+    apply(c, true);
+    history.undone.push_front(std::move(c));
+    return true;
+}
+
+bool Redo_change() {
+    End_stroke();
+    if (history.depth > 0 || history.undone.empty()) return false;
+    Change c = std::move(history.undone.front());
+    history.undone.pop_front();
+    apply(c, false);
+    history.done.push_back(std::move(c));
+    return true;
+}
+
+void Undo_command() {
+    if (!Undo_change()) {
+        beep();
+        return;
+    }
+    show_change(history.undone.front());
+}
+
+void Redo_command() {
+    if (!Redo_change()) {
+        beep();
+        return;
+    }
+    show_change(history.done.back());
+}
+
+// ---- saved or not ----
+
+void Note_chart_saved() {
+    End_stroke();
+    history.saved_state = history.state;
+}
+
+bool Chart_changed() {
+    return history.state != history.saved_state;
+}
+
+void Abandon_open_change() {
+    if (history.depth == 0) return;
+    history.depth = 0;
+    {
+        Row_keeper keep;
+        for (int j = 0; j < GRID_ROWS; ++j)
+            std::memcpy(row_at(j),
+                        history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS,
+                        GRID_COLS);
+    }
+    put_settings(history.before_settings);
+    NUM_OF_SYMBOLS = history.before_symbols;
+    DOSYMBOLS = history.before_shown;
+}
+
+// ---- memory ----
+
+void Set_history_limit(std::size_t bytes) {
+    history.limit = bytes;
+    make_room(0);
+}
+
+std::size_t History_limit() {
+    return history.limit;
+}
+
+std::size_t History_bytes() {
+    return total_bytes();
+}
+
+std::size_t History_peak_bytes() {
+    return history.peak;
+}
+
+std::size_t Undo_count() {
+    return history.done.size();
+}
+
+std::size_t Redo_count() {
+    return history.undone.size();
+}
+
+void Clear_history() {
+    history.done.clear();
+    history.undone.clear();
+    history.held = 0;
+    history.depth = 0;
+    history.stroke_open = false;
+    history.state = history.saved_state = 0;
+    history.peak = total_bytes();
+}
