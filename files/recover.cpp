@@ -1,0 +1,86 @@
+// The recovery copy written on the way out.
+#include "files/recover.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "edit/undo.h"
+#include "files/encoder.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// Makes every missing directory of path, the new ones readable by the user alone.
+bool make_directories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The chart file's bytes, written by the program's own writer into memory. The writer
+// draws its progress on the page being drawn; nothing is shown between this and the
+// screen being cleared on the way out, so the user sees no change.
+std::vector<unsigned char> chart_file_bytes() {
+    std::vector<unsigned char> bytes;
+    gif_sink* sink = new gif_sink;
+    sink_to_memory(sink, &bytes);
+    write_chart_image(sink, 11);
+    delete sink;
+    return bytes;
+}
+
+// bytes to path under a temporary name beside it first, so that a failure leaves no
+// half-written recovery file.
+bool write_whole_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+    const std::string temp = path + ".~new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Recovery_directory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/gifcht";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/gifcht";
+    return "";
+}
+
+int Write_recovery_file() {
+    const std::string dir = Recovery_directory();
+    if (dir.empty() || !make_directories(dir)) return 24;
+    const std::vector<unsigned char> bytes = chart_file_bytes();
+    const std::string path = dir + "/recovered.cht";
+    const std::string previous = dir + "/recovered-1.cht";
+    if (::access(path.c_str(), F_OK) == 0) std::rename(path.c_str(), previous.c_str());
+    return write_whole_file(path, bytes) ? 0 : 24;
+}
+
+void Recover_before_exit() {
+    Abandon_open_change();
+    if (Chart_changed()) Write_recovery_file();
+}
