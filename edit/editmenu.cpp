@@ -51,6 +51,68 @@ void update_grid_numbers() {
     end_i = col_of(RIGHT);
 }
 
+// ---- the chart's four edges ----
+
+// The edges, numbered as the edit menus list them.
+enum Edge_side { EDGE_TOP = 1, EDGE_BOTTOM = 2, EDGE_RIGHT = 3, EDGE_LEFT = 4 };
+
+// One edge of the chart, with what moves when a line is added there or taken away.
+struct Chart_edge {
+    int& edge;          // TOP, BOTTOM, RIGHT or LEFT
+    int& opposite;      // the other edge across the chart
+    int sign;           // +1 for the top and right edges (positions grow outward), else -1
+    int step;           // one stitch across the edge in position units
+    int& size;          // Image_height or Image_width
+    float& cursor;      // cursor_y or cursor_x
+    bool at_grid_edge;  // the edge lies on the grid's last line: the chart cannot grow there
+    int shift_out;      // the Shift_it codes that move the lines between the cursor and
+    int shift_in;       // the edge out by one and in by one
+    void (*clear)(int); // Clear_this_row or Clear_this_col
+};
+
+Chart_edge chart_edge(int side) {
+    const int V = Vertical_step_size, H = Horizontal_step_size;
+    switch (side) {
+    case EDGE_TOP:
+        return {TOP, BOTTOM, +1, H, Image_height, cursor_y, row_of(TOP) <= 0, 7, 9, Clear_this_row};
+    case EDGE_BOTTOM:
+        return {BOTTOM,
+                TOP,
+                -1,
+                H,
+                Image_height,
+                cursor_y,
+                row_of(BOTTOM) >= GRID_ROWS - 1,
+                8,
+                10,
+                Clear_this_row};
+    case EDGE_RIGHT:
+        return {
+            RIGHT, LEFT,          +1, V, Image_width, cursor_x, col_of(RIGHT) >= GRID_COLS - 1, 1,
+            3,     Clear_this_col};
+    case EDGE_LEFT:
+    default:
+        return {LEFT, RIGHT, -1, V, Image_width, cursor_x, col_of(LEFT) <= 0, 2, 4, Clear_this_col};
+    }
+}
+
+// The edge on the cursor's side of the centre, of the columns or of the rows.
+int edge_on_cursor_side(bool columns) {
+    if (columns) return cursor_x > CENTER_X ? EDGE_RIGHT : EDGE_LEFT;
+    return cursor_y > CENTER_Y ? EDGE_TOP : EDGE_BOTTOM;
+}
+
+// One more line at the edge.
+void grow(const Chart_edge& e) {
+    e.edge += e.sign * e.step;
+    ++e.size;
+}
+
+// Whether the cursor lies short of the edge.
+bool short_of_edge(const Chart_edge& e) {
+    return e.sign > 0 ? e.cursor < e.edge : e.cursor > e.edge;
+}
+
 // ---- progress output ----
 
 // Clears the grid area and writes the title of a long operation.
@@ -232,30 +294,39 @@ void Pause_and_wait() {
     for (;;) {
         const int key = Get_input();
         if (key == KEY_ENTER) break;
-        bool moved = false;
+        int side = 0;
         switch (key) {
         case KEY_UP:
         case 'U':
         case 'u':
-            if (cursor_y < TOP) cursor_y += Horizontal_step_size, moved = true;
+            side = EDGE_TOP;
             break;
         case KEY_DOWN:
         case 'D':
         case 'd':
-            if (cursor_y > BOTTOM) cursor_y -= Horizontal_step_size, moved = true;
+            side = EDGE_BOTTOM;
             break;
         case KEY_RIGHT:
         case 'R':
         case 'r':
-            if (cursor_x < RIGHT) cursor_x += Vertical_step_size, moved = true;
+            side = EDGE_RIGHT;
             break;
         case KEY_LEFT:
         case 'L':
         case 'l':
-            if (cursor_x > LEFT) cursor_x -= Vertical_step_size, moved = true;
+            side = EDGE_LEFT;
             break;
         default:
             break;
+        }
+        // The cursor steps a stitch toward an edge while it is short of it.
+        bool moved = false;
+        if (side != 0) {
+            const Chart_edge e = chart_edge(side);
+            if (short_of_edge(e)) {
+                e.cursor += e.sign * e.step;
+                moved = true;
+            }
         }
         if (moved) set_mouse(CURSOR_MOVE);
     }
@@ -353,30 +424,11 @@ void grow_chart() {
         Error_message(7, 0);
         return;
     }
-    switch (Do_menu(13)) {
-    case 1:
-        if (row_of(TOP) <= 0) return;
-        TOP += Horizontal_step_size;
-        ++Image_height;
-        break;
-    case 2:
-        if (row_of(BOTTOM) >= GRID_ROWS - 1) return;
-        BOTTOM -= Horizontal_step_size;
-        ++Image_height;
-        break;
-    case 3:
-        if (col_of(RIGHT) >= GRID_COLS - 1) return;
-        RIGHT += Vertical_step_size;
-        ++Image_width;
-        break;
-    case 4:
-        if (col_of(LEFT) <= 0) return;
-        LEFT -= Vertical_step_size;
-        ++Image_width;
-        break;
-    default:
-        return;
-    }
+    const int side = Do_menu(13);
+    if (side < EDGE_TOP || side > EDGE_LEFT) return;
+    const Chart_edge e = chart_edge(side);
+    if (e.at_grid_edge) return;
+    grow(e);
     update_grid_numbers();
     REDRAW = 1;
     Calculate_Gauge();
@@ -387,26 +439,10 @@ void delete_beyond_cursor() {
     const int side = Do_menu(14);
     if (side < 1 || side > 4) return;
     place_cursor();
-    const int x = static_cast<int>(cursor_x);
-    const int y = static_cast<int>(cursor_y);
-    switch (side) {
-    case 1:
-        Delete_this_section(1, y + Horizontal_step_size);
-        TOP = y;
-        break;
-    case 2:
-        Delete_this_section(2, y - Horizontal_step_size);
-        BOTTOM = y;
-        break;
-    case 3:
-        Delete_this_section(3, x + Vertical_step_size);
-        RIGHT = x;
-        break;
-    case 4:
-        Delete_this_section(4, x - Vertical_step_size);
-        LEFT = x;
-        break;
-    }
+    const Chart_edge e = chart_edge(side);
+    const int at = static_cast<int>(e.cursor);
+    Delete_this_section(side, at + e.sign * e.step);
+    e.edge = at;
     update_grid_numbers();
     REDRAW = 1;
     Calculate_Gauge();
@@ -416,51 +452,21 @@ void delete_beyond_cursor() {
 // centre and the lines between the cursor and that edge move out by one.
 void insert_at_cursor() {
     const int what = Do_menu(15);
-    if (what == 2) {
-        if (Image_width == GRID_COLS) {
-            Error_message(7, 0);
-            return;
-        }
-        place_cursor();
-        if (cursor_x > CENTER_X) {
-            if (col_of(RIGHT) >= GRID_COLS - 1) return;
-            RIGHT += Vertical_step_size;
-            ++Image_width;
-            update_grid_numbers();
-            Shift_it(1);
-        } else {
-            if (col_of(LEFT) <= 0) return;
-            LEFT -= Vertical_step_size;
-            ++Image_width;
-            update_grid_numbers();
-            Shift_it(2);
-        }
-        REDRAW = 1;
-        Clear_this_col(static_cast<int>(cursor_x));
-        Calculate_Gauge();
-    } else if (what == 1) {
-        if (Image_height == GRID_ROWS) {
-            Error_message(7, 0);
-            return;
-        }
-        place_cursor();
-        if (cursor_y > CENTER_Y) {
-            if (row_of(TOP) <= 0) return;
-            TOP += Horizontal_step_size;
-            ++Image_height;
-            update_grid_numbers();
-            Shift_it(7);
-        } else {
-            if (row_of(BOTTOM) >= GRID_ROWS - 1) return;
-            BOTTOM -= Horizontal_step_size;
-            ++Image_height;
-            update_grid_numbers();
-            Shift_it(8);
-        }
-        REDRAW = 1;
-        Clear_this_row(static_cast<int>(cursor_y));
-        Calculate_Gauge();
+    if (what != 1 && what != 2) return;
+    const bool columns = what == 2;
+    if (columns ? Image_width == GRID_COLS : Image_height == GRID_ROWS) {
+        Error_message(7, 0);
+        return;
     }
+    place_cursor();
+    const Chart_edge e = chart_edge(edge_on_cursor_side(columns));
+    if (e.at_grid_edge) return;
+    grow(e);
+    update_grid_numbers();
+    Shift_it(e.shift_out);
+    REDRAW = 1;
+    e.clear(static_cast<int>(e.cursor));
+    Calculate_Gauge();
 }
 
 // 9: the row or column at the cursor goes; the lines between it and the edge on the
@@ -469,38 +475,17 @@ void remove_at_cursor() {
     const int what = Do_menu(16);
     if (what != 1 && what != 2) return;
     place_cursor();
-    const int V = Vertical_step_size;
-    const int H = Horizontal_step_size;
-    if (what == 2) {
-        if (RIGHT <= LEFT) return;
-        if (cursor_x > CENTER_X) {
-            Shift_it(3);
-            Clear_this_col(RIGHT);
-            RIGHT -= V;
-            --Image_width;
-            if (cursor_x > RIGHT) cursor_x = RIGHT;
-        } else {
-            Shift_it(4);
-            Clear_this_col(LEFT);
-            LEFT += V;
-            --Image_width;
-            if (cursor_x <= LEFT) cursor_x = std::min(LEFT + V, RIGHT);
-        }
-    } else {
-        if (TOP <= BOTTOM) return;
-        if (cursor_y > CENTER_Y) {
-            Shift_it(9);
-            Clear_this_row(TOP);
-            TOP -= H;
-            --Image_height;
-            if (cursor_y > TOP) cursor_y = TOP;
-        } else {
-            Shift_it(10);
-            Clear_this_row(BOTTOM);
-            BOTTOM += H;
-            --Image_height;
-            if (cursor_y <= BOTTOM) cursor_y = std::min(BOTTOM + H, TOP);
-        }
+    const Chart_edge e = chart_edge(edge_on_cursor_side(what == 2));
+    if (e.sign * e.edge <= e.sign * e.opposite) return;
+    Shift_it(e.shift_in);
+    e.clear(e.edge);
+    e.edge -= e.sign * e.step;
+    --e.size;
+    // The cursor stays on the chart.
+    if (e.sign > 0) {
+        if (e.cursor > e.edge) e.cursor = static_cast<float>(e.edge);
+    } else if (e.cursor <= e.edge) {
+        e.cursor = static_cast<float>(std::min(e.edge + e.step, e.opposite));
     }
     update_grid_numbers();
     REDRAW = 1;
