@@ -248,7 +248,9 @@ std::optional<Save_error> Safe_file::State::copy_into_target() {
 }
 
 // The temporary file takes the target's name: an unnamed one is linked in (straight to
-// the target's name when there was no file yet), a named one renamed over it.
+// the target's name when there was no file yet), a named one renamed over it. Where the
+// directory lets the user write the file but not replace it (a sticky directory and
+// another user's file), the content is copied into it instead, as a plain write would.
 std::optional<Save_error> Safe_file::State::replace_target() {
     if (temp.name.empty()) {
         if (!target_existed && link_unnamed(temp.fd, target)) {
@@ -267,10 +269,13 @@ std::optional<Save_error> Safe_file::State::replace_target() {
         }
         if (temp.name.empty()) return error_from(EEXIST, Save_error_code::cannot_replace);
     }
-    close_temporary();
-    if (std::rename(temp.name.c_str(), target.c_str()) != 0)
-        return error_from(errno, Save_error_code::cannot_replace);
+    if (std::rename(temp.name.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        if (target_existed && (err == EPERM || err == EACCES)) return copy_into_target();
+        return error_from(err, Save_error_code::cannot_replace);
+    }
     temp.name.clear();
+    close_temporary();
     sync_directory(dir);
     return std::nullopt;
 }

@@ -229,6 +229,27 @@ TEST_P(Safe_write, AFileInADirectoryWithoutWritePermissionIsWrittenInPlace) {
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"OPEN.CHT"});
 }
 
+TEST_P(Safe_write, AnotherUsersFileInAStickyDirectoryIsWrittenInPlace) {
+    // Everybody may write the file, but only its owner may replace it there (as in /tmp):
+    // the save writes into it, as a plain write would, and it stays its owner's.
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make another user's file here";
+    test_support::write_file(at("SHARED.CHT"), "the old content");
+    ::chmod(at("SHARED.CHT").c_str(), 0666);
+    fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+    const ino_t inode = stat_of(at("SHARED.CHT")).st_ino;
+    const bool unnamed = GetParam();
+    RUN_UNPRIVILEGED([&] {
+        auto error = write_file_safely(at("SHARED.CHT"), "new", Save_options{unnamed});
+        return error ? 1 : 0;
+    });
+    EXPECT_EQ(test_support::read_file(at("SHARED.CHT")), "new");
+    struct stat st = stat_of(at("SHARED.CHT"));
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"SHARED.CHT"});
+}
+
 TEST_P(Safe_write, FollowsSymbolicLinksAndReplacesTheirTarget) {
     fs::create_directory(at("charts"));
     test_support::write_file(at("charts/REAL.CHT"), "old");
