@@ -1,0 +1,147 @@
+// gifcht-convert: any picture in, a chart in real thread colours out.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "chart/codec.h"
+#include "chart/safe_write.h"
+#include "convert/options.h"
+#include "convert/outputs.h"
+#include "import/make_chart.h"
+#include "import/picture.h"
+
+#ifndef GIFCHT_VERSION
+#define GIFCHT_VERSION "1.0"
+#endif
+
+namespace {
+
+constexpr const char* program = "gifcht-convert";
+
+struct Failure {
+    std::string name, text;
+};
+
+void report(const std::string& name, const std::string& text) {
+    std::fprintf(stderr, "%s: %s: %s\n", program, name.c_str(), text.c_str());
+}
+
+// Progress on one line of stderr, only when stderr is a terminal.
+class Progress {
+  public:
+    Progress() : shown_(isatty(STDERR_FILENO) == 1) {}
+    ~Progress() { done(); }
+    void step(std::string_view what) {
+        if (!shown_) return;
+        std::fprintf(stderr, "\r%s: %.*s...\033[K", program, static_cast<int>(what.size()),
+                     what.data());
+        std::fflush(stderr);
+        open_ = true;
+    }
+    void done() {
+        if (open_) std::fprintf(stderr, "\r\033[K");
+        open_ = false;
+    }
+
+  private:
+    bool shown_, open_ = false;
+};
+
+bool is_chart_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char signature[4] = {};
+    return in.read(signature, 4) && std::string(signature, 4) == "CHTV";
+}
+
+std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress& progress) {
+    if (is_chart_file(o.input)) {
+        progress.step("reading the chart");
+        chart::Result<chart::Chart> read = chart::read_chart_file(o.input);
+        if (auto* e = std::get_if<chart::Error>(&read)) return Failure{o.input, e->text};
+        return std::get<chart::Chart>(std::move(read));
+    }
+    progress.step("reading the picture");
+    auto size = import::picture_size(o.input);
+    if (auto* e = std::get_if<chart::Error>(&size)) return Failure{o.input, e->text};
+    auto [w, h] = std::get<std::pair<int, int>>(size);
+    auto chart_size = import::chart_size(w, h, o.size);
+    if (auto* e = std::get_if<chart::Error>(&chart_size)) {
+        // The text names the option that asked for the size it cannot make.
+        size_t colon = e->text.find(": ");
+        return Failure{e->text.substr(0, colon), e->text.substr(colon + 2)};
+    }
+    auto [stitches, rows] = std::get<std::pair<int, int>>(chart_size);
+    progress.step("scaling the picture");
+    auto picture = import::load_picture(o.input, stitches, rows);
+    if (auto* e = std::get_if<chart::Error>(&picture)) return Failure{o.input, e->text};
+    return import::make_chart(std::get<import::Picture>(picture), o.reduce,
+                              [&](std::string_view s) { progress.step(s); });
+}
+
+std::variant<std::vector<uint8_t>, Failure> output_bytes(const convert::Options& o,
+                                                         const chart::Chart& c) {
+    switch (*convert::output_kind(o.output)) {
+    case convert::Output_kind::chart:
+        return chart::write_chart(c, chart::File_kind::chart);
+    case convert::Output_kind::picture:
+        return chart::write_chart(c, chart::File_kind::picture);
+    case convert::Output_kind::png:
+        return convert::png_bytes(c);
+    case convert::Output_kind::csv: {
+        std::string text = convert::csv_text(c);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    case convert::Output_kind::pdf:
+        break;
+    }
+    return Failure{o.output, "PDF patterns are not available in this build"};
+}
+
+int run(const convert::Options& o) {
+    Progress progress;
+    auto made = chart_of(o, progress);
+    if (auto* f = std::get_if<Failure>(&made)) {
+        progress.done();
+        report(f->name, f->text);
+        return 1;
+    }
+    const chart::Chart& c = std::get<chart::Chart>(made);
+    progress.step("writing");
+    auto bytes = output_bytes(o, c);
+    if (auto* f = std::get_if<Failure>(&bytes)) {
+        progress.done();
+        report(f->name, f->text);
+        return 1;
+    }
+    auto error = chart::write_file_safely(o.output, std::get<std::vector<uint8_t>>(bytes));
+    progress.done();
+    if (error) {
+        report(o.output, error->text);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = convert::parse_options(std::span<const char* const>(argv + 1, argc - 1));
+    if (auto* e = std::get_if<convert::Usage_error>(&parsed)) {
+        report(e->name, e->text);
+        return 2;
+    }
+    const convert::Options& o = std::get<convert::Options>(parsed);
+    if (o.help) {
+        std::fputs(convert::help_text().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s %s\n", program, GIFCHT_VERSION);
+        return 0;
+    }
+    import::start_vips(argv[0]);
+    return run(o);
+}

@@ -1,0 +1,245 @@
+#include "convert/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace convert {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::optional<std::string> set_count(int& field, std::string_view value, int low, int high,
+                                     std::string_view what) {
+    std::optional<long> n = whole_number(value);
+    if (!n || *n < low || *n > high)
+        return "must be a whole number of " + std::string(what) + " from " + std::to_string(low) +
+               " to " + std::to_string(high);
+    field = static_cast<int>(*n);
+    return std::nullopt;
+}
+
+std::optional<std::string> set_length(double& field, std::string_view value) {
+    std::optional<double> inches = length_inches(value);
+    if (!inches || *inches <= 0) return "must be a length with its unit, such as 7.5in or 19cm";
+    field = *inches;
+    return std::nullopt;
+}
+
+// Two numbers with a comma between them.
+std::optional<std::pair<double, double>> pair_of(std::string_view value) {
+    size_t comma = value.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    auto x = decimal_number(value.substr(0, comma));
+    auto y = decimal_number(value.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
+std::optional<chart::Rgb> hex_colour(std::string_view value) {
+    if (value.size() != 7 || value[0] != '#') return std::nullopt;
+    unsigned v = 0;
+    auto [end, ec] = std::from_chars(value.data() + 1, value.data() + 7, v, 16);
+    if (ec != std::errc() || end != value.data() + 7) return std::nullopt;
+    return chart::Rgb{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                      static_cast<uint8_t>(v)};
+}
+
+std::optional<std::string> set_flag(bool& field) {
+    field = true;
+    return std::nullopt;
+}
+
+std::vector<Option_spec> make_table() {
+    using V = std::string_view;
+    std::vector<Option_spec> t;
+    t.push_back({"stitches", "W", "chart width in stitches (1 to 640)", [](Options& o, V v) {
+                     return set_count(o.size.stitches, v, 1, chart::MAX_WIDTH, "stitches");
+                 }});
+    t.push_back({"rows", "H", "chart height in rows (1 to 480)", [](Options& o, V v) {
+                     return set_count(o.size.rows, v, 1, chart::MAX_HEIGHT, "rows");
+                 }});
+    t.push_back({"width", "LENGTH", "finished width (7.5in, 19cm), in stitches by the gauge",
+                 [](Options& o, V v) { return set_length(o.size.width_inches, v); }});
+    t.push_back({"height", "LENGTH", "finished height, in rows by the gauge",
+                 [](Options& o, V v) { return set_length(o.size.height_inches, v); }});
+    t.push_back({"gauge", "S,R", "stitches and rows per inch (default 10,10)",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     auto p = pair_of(v);
+                     if (!p || p->first < 1 || p->second < 1 || p->first > 100 || p->second > 100)
+                         return "must be two numbers from 1 to 100 with a comma, such as 10,12";
+                     o.size.gauge = {static_cast<float>(p->first), static_cast<float>(p->second)};
+                     o.reduce.gauge = o.size.gauge;
+                     return std::nullopt;
+                 }});
+    t.push_back({"colours", "N", "at most N colours, one symbol each (1 to 253, default 12)",
+                 [](Options& o, V v) {
+                     return set_count(o.reduce.colours, v, 1, chart::SYMBOLS, "colours");
+                 }});
+    t.push_back({"threads", "RANGE", "dmc, anchor, madeira or none (free colours, default)",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     std::string id = lower(v);
+                     if (id == "none") {
+                         o.reduce.threads.reset();
+                         return std::nullopt;
+                     }
+                     o.reduce.threads = import::find_thread_range(id);
+                     if (!o.reduce.threads) return "must be dmc, anchor, madeira or none";
+                     return std::nullopt;
+                 }});
+    t.push_back({"dither", "MODE", "none (default) or fs (Floyd-Steinberg in CIELAB)",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     std::string m = lower(v);
+                     if (m != "none" && m != "fs") return "must be none or fs";
+                     o.reduce.dither = m == "fs";
+                     return std::nullopt;
+                 }});
+    t.push_back({"clean", "N", "merge islands of fewer than N stitches (1 to 100, default 2)",
+                 [](Options& o, V v) { return set_count(o.reduce.clean, v, 1, 100, "stitches"); }});
+    t.push_back({"empty", "#RRGGBB", "stitches of this colour (within CIEDE2000 2.0) are empty",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     o.reduce.empty = hex_colour(v);
+                     if (!o.reduce.empty) return "must be a colour such as '#ffffff'";
+                     return std::nullopt;
+                 }});
+    t.push_back(
+        {"help", "", "show this help and exit", [](Options& o, V) { return set_flag(o.help); }});
+    t.push_back({"version", "", "show the version and exit",
+                 [](Options& o, V) { return set_flag(o.version); }});
+    return t;
+}
+
+} // namespace
+
+std::optional<Output_kind> output_kind(std::string_view path) {
+    size_t slash = path.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    std::string ext = lower(name.substr(dot + 1));
+    if (ext == "cht") return Output_kind::chart;
+    if (ext == "gif") return Output_kind::picture;
+    if (ext == "png") return Output_kind::png;
+    if (ext == "csv") return Output_kind::csv;
+    if (ext == "pdf") return Output_kind::pdf;
+    return std::nullopt;
+}
+
+const std::vector<Option_spec>& option_table() {
+    static const std::vector<Option_spec> table = make_table();
+    return table;
+}
+
+std::optional<long> whole_number(std::string_view text) {
+    long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> decimal_number(std::string_view text) {
+    std::string s(text);
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.'))
+        return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> length_inches(std::string_view text) {
+    struct Unit {
+        std::string_view suffix;
+        double per_inch;
+    };
+    const Unit units[] = {{"in", 1.0}, {"cm", 2.54}, {"mm", 25.4}};
+    std::string t = lower(text);
+    for (const Unit& u : units)
+        if (t.size() > u.suffix.size() && t.ends_with(u.suffix)) {
+            auto n = decimal_number(std::string_view(t).substr(0, t.size() - u.suffix.size()));
+            if (!n) return std::nullopt;
+            return *n / u.per_inch;
+        }
+    return std::nullopt;
+}
+
+std::variant<Options, Usage_error> parse_options(std::span<const char* const> args) {
+    Options o;
+    std::vector<std::string> operands;
+    bool only_operands = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (only_operands || arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (!only_operands && arg.size() > 1 && arg[0] == '-')
+                return Usage_error{std::string(arg), "unknown option (options are long: --help)"};
+            operands.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            only_operands = true;
+            continue;
+        }
+        std::string_view body = arg.substr(2);
+        std::optional<std::string_view> value;
+        size_t eq = body.find('=');
+        if (eq != std::string_view::npos) value = body.substr(eq + 1), body = body.substr(0, eq);
+        std::string name = body == "colors" ? "colours" : std::string(body);
+        auto spec = std::find_if(option_table().begin(), option_table().end(),
+                                 [&](const Option_spec& s) { return s.name == name; });
+        std::string shown = "--" + std::string(body);
+        if (spec == option_table().end()) return Usage_error{shown, "unknown option"};
+        if (spec->value.empty() && value) return Usage_error{shown, "takes no value"};
+        if (!spec->value.empty() && !value) {
+            if (i + 1 >= args.size()) return Usage_error{shown, "needs a value"};
+            value = args[++i];
+        }
+        if (auto wrong = spec->apply(o, value.value_or(""))) return Usage_error{shown, *wrong};
+    }
+    if (o.help || o.version) return o;
+    if (operands.size() != 2)
+        return Usage_error{"usage", operands.size() < 2
+                                        ? "needs INPUT and OUTPUT (see --help)"
+                                        : "takes only INPUT and OUTPUT (see --help)"};
+    o.input = operands[0];
+    o.output = operands[1];
+    if (!output_kind(o.output))
+        return Usage_error{o.output, "the output's extension must be .cht, .gif, .png, .csv or "
+                                     ".pdf"};
+    if (o.size.stitches && o.size.width_inches > 0)
+        return Usage_error{"--width", "give --stitches or --width, not both"};
+    if (o.size.rows && o.size.height_inches > 0)
+        return Usage_error{"--height", "give --rows or --height, not both"};
+    return o;
+}
+
+std::string help_text() {
+    std::string out =
+        "Usage: gifcht-convert [OPTION]... INPUT OUTPUT\n"
+        "Turns a picture (PNG, JPEG, GIF, WebP, TIFF) or a chart file into a chart in real\n"
+        "thread colours. OUTPUT's extension chooses what is written: .cht a chart file for\n"
+        "gifcht (F2), .gif a picture file (F1), .png one pixel per stitch, .csv the key,\n"
+        ".pdf the pattern.\n\nOptions:\n";
+    for (const Option_spec& s : option_table()) {
+        std::string left = "  --";
+        left.append(s.name);
+        if (!s.value.empty()) left.append(" ").append(s.value);
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left.append("\n").append(24, ' ');
+        out.append(left).append(s.help).append("\n");
+    }
+    out += "\nExit status: 0 done, 1 failed (nothing written), 2 wrong command line.\n";
+    return out;
+}
+
+} // namespace convert

@@ -1,0 +1,58 @@
+// The converter's command line: the options as a table (name, value, help, how it sets
+// the options), parsed into one Options value; the help text is made from the same table.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "import/make_chart.h"
+#include "import/picture.h"
+
+namespace convert {
+
+// The kind of output, chosen by OUTPUT's extension.
+enum class Output_kind { chart, picture, png, csv, pdf };
+std::optional<Output_kind> output_kind(std::string_view path);
+
+struct Options {
+    std::string input, output;
+    import::Size_request size;
+    import::Reduce_options reduce;
+    bool help = false, version = false;
+};
+
+// One option: --name, or --name VALUE / --name=VALUE when value is not empty. apply sets it
+// and returns what is wrong with the value, if anything.
+struct Option_spec {
+    std::string_view name;
+    std::string_view value; // as the help shows it: "N", "S,R"; empty for a flag
+    std::string_view help;
+    std::function<std::optional<std::string>(Options&, std::string_view)> apply;
+};
+
+// Every option, in the order the help lists them.
+const std::vector<Option_spec>& option_table();
+
+// A command line that cannot be used: what it names (an option, or "usage") and why.
+struct Usage_error {
+    std::string name, text;
+};
+
+// Parses the arguments after the program name. --help and --version need no operands;
+// otherwise exactly INPUT and OUTPUT.
+std::variant<Options, Usage_error> parse_options(std::span<const char* const> args);
+
+std::string help_text();
+
+// Number parsing for option values: the whole text, in range.
+std::optional<long> whole_number(std::string_view text);
+std::optional<double> decimal_number(std::string_view text);
+// A length with its unit, "7.5in", "19cm" or "190mm", in inches.
+std::optional<double> length_inches(std::string_view text);
+
+} // namespace convert

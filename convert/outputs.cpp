@@ -1,0 +1,86 @@
+#include "convert/outputs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <vips/vips8>
+
+#include "chart/symbols.h"
+#include "import/screen_colours.h"
+
+namespace convert {
+
+namespace {
+
+std::string csv_field(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string hex(const chart::Rgb& c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    return buf;
+}
+
+} // namespace
+
+chart::Rgb stitch_colour(const chart::Chart& chart, int symbol) {
+    if (chart.key[symbol]) return chart.key[symbol]->rgb;
+    return import::ega_rgb(chart.palette[chart.symbol_colors[symbol] & 0x0F]);
+}
+
+std::vector<long> stitch_counts(const chart::Chart& chart) {
+    std::vector<long> counts(chart::SYMBOLS + 1, 0);
+    for (uint8_t s : chart.stitches)
+        if (s <= chart::SYMBOLS) ++counts[s];
+    return counts;
+}
+
+std::vector<uint8_t> png_bytes(const chart::Chart& chart) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(chart.width) * chart.height * 4, 0);
+    for (size_t i = 0; i < chart.stitches.size(); ++i) {
+        int s = chart.stitches[i];
+        if (s == 0 || s > chart::SYMBOLS) continue;
+        chart::Rgb c = stitch_colour(chart, s);
+        rgba[4 * i] = c.r, rgba[4 * i + 1] = c.g, rgba[4 * i + 2] = c.b, rgba[4 * i + 3] = 255;
+    }
+    vips::VImage image =
+        vips::VImage::new_from_memory(rgba.data(), rgba.size(), chart.width, chart.height, 4,
+                                      VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    void* data = nullptr;
+    size_t size = 0;
+    image.write_to_buffer(".png", &data, &size, vips::VImage::option()->set("strip", true));
+    std::unique_ptr<void, decltype(&g_free)> owner(data, g_free);
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(p, p + size);
+}
+
+std::string csv_text(const chart::Chart& chart) {
+    std::vector<long> counts = stitch_counts(chart);
+    std::vector<int> used;
+    for (int k = 1; k <= chart::SYMBOLS; ++k)
+        if (counts[k] > 0) used.push_back(k);
+    std::stable_sort(used.begin(), used.end(), [&](int x, int y) { return counts[x] > counts[y]; });
+    std::string out = "symbol,index,brand,code,name,rgb,stitches\n";
+    for (int k : used) {
+        chart::Thread t;
+        if (chart.key[k])
+            t = *chart.key[k];
+        else
+            t.rgb = stitch_colour(chart, k);
+        out += csv_field(chart::symbol_utf8(k)) + "," + std::to_string(k) + "," +
+               csv_field(t.brand) + "," + csv_field(t.code) + "," + csv_field(t.name) + "," +
+               hex(t.rgb) + "," + std::to_string(counts[k]) + "\n";
+    }
+    return out;
+}
+
+} // namespace convert

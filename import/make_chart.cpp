@@ -1,0 +1,116 @@
+#include "import/make_chart.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "import/reduce.h"
+#include "import/screen_colours.h"
+#include "import/symbol_choice.h"
+
+namespace import {
+
+namespace {
+
+// The stitches that carry a colour: opaque, and not of the background colour.
+std::vector<uint8_t> kept_stitches(const Picture& picture, const Reduce_options& options) {
+    std::vector<uint8_t> keep = picture.opaque;
+    if (options.empty) {
+        Lab empty = lab_from_srgb(std::vector<chart::Rgb>{*options.empty})[0];
+        for (size_t i = 0; i < keep.size(); ++i)
+            if (keep[i] && delta_e_2000(picture.lab[i], empty) <= empty_colour_tolerance)
+                keep[i] = 0;
+    }
+    return keep;
+}
+
+struct Palette {
+    std::vector<Lab> lab;
+    std::vector<chart::Thread> threads;
+};
+
+Palette thread_palette(std::span<const Weighted_colour> histogram, std::span<const Lab> seeds,
+                       const Thread_range& range) {
+    std::vector<chart::Rgb> rgb;
+    for (const Thread_colour& t : range.threads)
+        rgb.push_back({t.r, t.g, t.b});
+    std::vector<Lab> labs = lab_from_srgb(rgb);
+    Palette p;
+    for (int t : refine_on_threads(histogram, seeds, labs)) {
+        const Thread_colour& thread = range.threads[t];
+        p.lab.push_back(labs[t]);
+        p.threads.push_back({std::string(range.brand), thread.code, thread.name, rgb[t]});
+    }
+    return p;
+}
+
+Palette free_palette(std::span<const Weighted_colour> histogram, std::vector<Lab> seeds) {
+    std::vector<Lab> centres = refine_free(histogram, std::move(seeds));
+    // The key holds 8-bit sRGB, so the stitches are matched against exactly that colour.
+    std::vector<chart::Rgb> rgb = srgb_from_lab(centres);
+    Palette p;
+    p.lab = lab_from_srgb(rgb);
+    for (const chart::Rgb& c : rgb)
+        p.threads.push_back({"", "", "", c});
+    return p;
+}
+
+} // namespace
+
+chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
+                        const Progress& progress) {
+    auto step = [&](std::string_view name) {
+        if (progress) progress(name);
+    };
+    chart::Chart out;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.stitches.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+    out.gauge = options.gauge;
+    out.lines = options.lines;
+    for (int k = 1; k <= chart::SYMBOLS; ++k)
+        out.symbol_colors[k] = static_cast<uint8_t>(1 + (k - 1) % 14); // the start-up colours
+
+    std::vector<uint8_t> keep = kept_stitches(picture, options);
+    step("histogram");
+    std::vector<Weighted_colour> histogram = lab_histogram(picture.lab, keep);
+    if (histogram.empty()) return out;
+    step("palette");
+    std::vector<Lab> seeds = median_cut(histogram, options.colours);
+    Palette palette = options.threads ? thread_palette(histogram, seeds, *options.threads)
+                                      : free_palette(histogram, std::move(seeds));
+    step("mapping");
+    std::vector<int> map =
+        options.dither ? map_dithered(picture.width, picture.height, picture.lab, keep, palette.lab)
+                       : map_nearest(picture.lab, keep, palette.lab);
+    step("cleaning");
+    clean_confetti(picture.width, picture.height, map, palette.lab, options.clean);
+
+    // The colours in use, the most used first, and a symbol each.
+    std::vector<long> used(palette.lab.size(), 0);
+    for (int c : map)
+        if (c >= 0) ++used[c];
+    std::vector<size_t> order(palette.lab.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return used[x] > used[y]; });
+    std::vector<Lab> shown;
+    for (size_t c : order)
+        if (used[c] > 0) shown.push_back(palette.lab[c]);
+    Screen_colours screen = choose_screen_colours(shown);
+    out.palette = screen.palette;
+
+    std::vector<uint8_t> symbol_of(palette.lab.size(), 0);
+    const std::vector<int>& symbols = symbol_order();
+    for (size_t rank = 0; rank < shown.size(); ++rank) {
+        size_t c = order[rank];
+        int k = symbols[rank];
+        symbol_of[c] = static_cast<uint8_t>(k);
+        out.key[k] = palette.threads[c];
+        out.symbol_colors[k] = screen.entry_of[rank];
+    }
+    for (size_t i = 0; i < map.size(); ++i)
+        out.stitches[i] = map[i] >= 0 ? symbol_of[map[i]] : 0;
+    return out;
+}
+
+} // namespace import

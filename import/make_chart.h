@@ -1,0 +1,35 @@
+// A picture at the chart's size made into a chart: its colours reduced to at most N (real
+// threads of a range, or free colours), empty stitches where it is transparent or of the
+// background colour, confetti cleaned, a symbol per colour and the thread key.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "chart/chart.h"
+#include "import/picture.h"
+#include "import/threads.h"
+
+namespace import {
+
+struct Reduce_options {
+    int colours = 12;                    // 1..253
+    std::optional<Thread_range> threads; // none: free colours
+    bool dither = false;                 // Floyd-Steinberg in CIELAB
+    int clean = 2;                       // islands smaller than this are merged
+    std::optional<chart::Rgb> empty;     // stitches within CIEDE2000 2.0 of it are empty
+    chart::Gauge gauge;
+    chart::Grid_lines lines;
+};
+
+// Stitches this close (CIEDE2000) to the --empty colour become empty.
+constexpr double empty_colour_tolerance = 2.0;
+
+// Called with a short name of each step as it starts, for progress.
+using Progress = std::function<void(std::string_view step)>;
+
+chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
+                        const Progress& progress = {});
+
+} // namespace import

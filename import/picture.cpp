@@ -1,0 +1,254 @@
+#include "import/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vips/vips8>
+
+namespace import {
+
+namespace {
+
+using vips::VImage;
+
+chart::Error failure(chart::Error_code code, std::string text) {
+    return {code, std::move(text)};
+}
+
+// The first line of libvips' error text without the name of the operation that set it.
+std::string vips_reason(const vips::VError& e) {
+    std::string text = e.what();
+    text = text.substr(0, text.find('\n'));
+    size_t colon = text.find(": ");
+    if (colon != std::string::npos && colon < 40) text = text.substr(colon + 2);
+    return text;
+}
+
+// A picture file by its first bytes: empty, missing and unreadable files are told apart
+// before libvips sees them, so that each gets its own message.
+std::optional<chart::Error> check_readable(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return failure(chart::Error_code::cannot_open, "is a directory, not a picture");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return failure(chart::Error_code::cannot_open, std::strerror(errno));
+    char c;
+    if (!in.get(c)) return failure(chart::Error_code::not_a_picture, "the file is empty");
+    return std::nullopt;
+}
+
+vips::VOption* load_options() {
+    return VImage::option()
+        ->set("access", VIPS_ACCESS_SEQUENTIAL)
+        ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+}
+
+VImage open_header(const std::string& path) {
+    return VImage::new_from_file(path.c_str(), load_options());
+}
+
+bool turns_sideways(const VImage& image) {
+    if (image.get_typeof(VIPS_META_ORIENTATION) == 0) return false;
+    int orientation = image.get_int(VIPS_META_ORIENTATION);
+    return orientation >= 5 && orientation <= 8;
+}
+
+std::string loader_of(const VImage& image) {
+    if (image.get_typeof(VIPS_META_LOADER) == 0) return {};
+    return image.get_string(VIPS_META_LOADER);
+}
+
+// Opens the picture with the loader's own reduction where it has one (JPEG by 2, 4 or 8,
+// WebP by any factor), leaving at least twice the chart's size for the last step.
+VImage open_shrunk(const std::string& path, const VImage& header, int width, int height) {
+    bool sideways = turns_sideways(header);
+    double w = sideways ? header.height() : header.width();
+    double h = sideways ? header.width() : header.height();
+    double room = std::min(w / (2.0 * width), h / (2.0 * height));
+    std::string loader = loader_of(header);
+    if (loader.rfind("jpegload", 0) == 0 && room >= 2) {
+        int shrink = room >= 8 ? 8 : room >= 4 ? 4 : 2;
+        return VImage::new_from_file(path.c_str(), load_options()->set("shrink", shrink));
+    }
+    if (loader.rfind("webpload", 0) == 0 && room > 1)
+        return VImage::new_from_file(path.c_str(), load_options()->set("scale", 1.0 / room));
+    return VImage::new_from_file(path.c_str(), load_options());
+}
+
+// The picture's colours in sRGB (or grey) with any embedded profile or CMYK converted.
+VImage to_srgb_space(VImage image) {
+    bool cmyk = image.interpretation() == VIPS_INTERPRETATION_CMYK;
+    if (image.get_typeof(VIPS_META_ICC_NAME) != 0 || cmyk) {
+        vips::VOption* options = VImage::option()->set("embedded", true);
+        if (cmyk) options->set("input_profile", "cmyk");
+        if (image.format() == VIPS_FORMAT_USHORT) options->set("depth", 16);
+        image = image.icc_transform("srgb", options);
+    }
+    return image;
+}
+
+// Alpha 0..1 of a picture with an alpha band, its colour bands apart.
+struct Split {
+    VImage colour, alpha;
+    bool has_alpha = false;
+};
+
+Split split_alpha(const VImage& image) {
+    Split s{image, VImage(), false};
+    if (!image.has_alpha()) return s;
+    int n = image.bands();
+    double max_alpha = image.format() == VIPS_FORMAT_USHORT ? 65535.0 : 255.0;
+    if (image.format() == VIPS_FORMAT_FLOAT || image.format() == VIPS_FORMAT_DOUBLE)
+        max_alpha = image.interpretation() == VIPS_INTERPRETATION_scRGB ? 1.0 : 255.0;
+    s.colour = image.extract_band(0, VImage::option()->set("n", n - 1));
+    s.alpha = (image[n - 1].cast(VIPS_FORMAT_FLOAT) / max_alpha);
+    s.has_alpha = true;
+    return s;
+}
+
+// Exactly width x height: resize may miss by a pixel through rounding.
+VImage exact_size(const VImage& image, int width, int height) {
+    VImage out = image;
+    if (out.width() > width || out.height() > height)
+        out = out.crop(0, 0, std::min(out.width(), width), std::min(out.height(), height));
+    if (out.width() < width || out.height() < height)
+        out = out.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    return out;
+}
+
+template <class T> std::vector<T> pixels_of(const VImage& image) {
+    size_t size = 0;
+    std::unique_ptr<void, decltype(&g_free)> data(image.write_to_memory(&size), g_free);
+    const T* p = static_cast<const T*>(data.get());
+    return std::vector<T>(p, p + size / sizeof(T));
+}
+
+} // namespace
+
+void start_vips(const char* program) {
+    static bool started = false;
+    if (started) return;
+    if (VIPS_INIT(program) != 0) vips_error_exit("cannot start libvips");
+    started = true;
+}
+
+chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& r) {
+    const double across = r.gauge.stitches_per_inch, up = r.gauge.rows_per_inch;
+    const char* stitches_from = r.width_inches > 0 ? "--width" : "--stitches";
+    const char* rows_from = r.height_inches > 0 ? "--height" : "--rows";
+    long stitches = r.stitches, rows = r.rows;
+    if (r.width_inches > 0) stitches = std::lround(r.width_inches * across);
+    if (r.height_inches > 0) rows = std::lround(r.height_inches * up);
+    auto out_of_range = [](const char* option, long value, const char* unit, int max) {
+        return failure(chart::Error_code::too_wide,
+                       std::string(option) + ": makes " + std::to_string(value) + " " + unit +
+                           "; a chart has 1 to " + std::to_string(max));
+    };
+    if (stitches > 0 && (stitches > chart::MAX_WIDTH))
+        return out_of_range(stitches_from, stitches, "stitches", chart::MAX_WIDTH);
+    if (rows > 0 && rows > chart::MAX_HEIGHT)
+        return out_of_range(rows_from, rows, "rows", chart::MAX_HEIGHT);
+    if ((r.width_inches > 0 && stitches < 1))
+        return out_of_range(stitches_from, stitches, "stitches", chart::MAX_WIDTH);
+    if ((r.height_inches > 0 && rows < 1))
+        return out_of_range(rows_from, rows, "rows", chart::MAX_HEIGHT);
+
+    const double aspect = static_cast<double>(height) / width;
+    if (stitches > 0 && rows == 0) {
+        rows = std::max(1L, std::lround(stitches * aspect * up / across));
+        if (rows > chart::MAX_HEIGHT) return out_of_range(stitches_from, rows, "rows", 480);
+    } else if (rows > 0 && stitches == 0) {
+        stitches = std::max(1L, std::lround(rows / aspect * across / up));
+        if (stitches > chart::MAX_WIDTH) return out_of_range(rows_from, stitches, "stitches", 640);
+    } else if (stitches == 0 && rows == 0) {
+        if (width <= chart::MAX_WIDTH && height <= chart::MAX_HEIGHT)
+            return std::pair{width, height};
+        double scale = std::min(static_cast<double>(chart::MAX_WIDTH) / width,
+                                static_cast<double>(chart::MAX_HEIGHT) / height);
+        stitches = std::clamp(std::lround(width * scale), 1L, long{chart::MAX_WIDTH});
+        rows = std::clamp(std::lround(height * scale), 1L, long{chart::MAX_HEIGHT});
+    }
+    return std::pair{static_cast<int>(stitches), static_cast<int>(rows)};
+}
+
+chart::Result<std::pair<int, int>> picture_size(const std::string& path) {
+    if (auto bad = check_readable(path)) return *bad;
+    try {
+        VImage header = open_header(path);
+        bool sideways = turns_sideways(header);
+        int w = sideways ? header.height() : header.width();
+        int h = sideways ? header.width() : header.height();
+        return std::pair{w, h};
+    } catch (const vips::VError& e) {
+        std::string why = vips_reason(e);
+        if (why.find("not a known file format") != std::string::npos)
+            why = "not a picture (no format that libvips reads)";
+        return failure(chart::Error_code::not_a_picture, why);
+    }
+}
+
+chart::Result<Picture> load_picture(const std::string& path, int width, int height) {
+    if (auto bad = check_readable(path)) return *bad;
+    try {
+        VImage header = open_header(path);
+        VImage image = open_shrunk(path, header, width, height).autorot();
+        Picture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.source_width = image.width();
+        picture.source_height = image.height();
+
+        Split parts = split_alpha(to_srgb_space(image));
+        VImage linear = parts.colour.colourspace(VIPS_INTERPRETATION_scRGB);
+        VImage alpha =
+            parts.has_alpha ? parts.alpha : VImage::black(linear.width(), linear.height()) + 1.0;
+        // Premultiplied, so that transparent pixels give no colour to their neighbours.
+        VImage joined = (linear * alpha).bandjoin(alpha);
+        VImage small = exact_size(
+            joined.resize(static_cast<double>(width) / joined.width(),
+                          VImage::option()
+                              ->set("vscale", static_cast<double>(height) / joined.height())
+                              ->set("kernel", VIPS_KERNEL_LINEAR)),
+            width, height);
+        VImage a = small[3];
+        VImage colour = small.extract_band(0, VImage::option()->set("n", 3));
+        colour = (a > 0)
+                     .ifthenelse(colour / a, 0.0)
+                     .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_scRGB));
+        // Materialise once: both conversions below read it.
+        VImage ready = colour.bandjoin(a).cast(VIPS_FORMAT_FLOAT).copy_memory();
+        VImage rgb_linear =
+            ready.extract_band(0, VImage::option()->set("n", 3))
+                .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_scRGB));
+
+        std::vector<float> lab = pixels_of<float>(
+            rgb_linear.colourspace(VIPS_INTERPRETATION_LAB).cast(VIPS_FORMAT_FLOAT));
+        std::vector<uint8_t> rgb = pixels_of<uint8_t>(
+            rgb_linear.colourspace(VIPS_INTERPRETATION_sRGB).cast(VIPS_FORMAT_UCHAR));
+        std::vector<float> alphas = pixels_of<float>(ready[3]);
+
+        size_t n = static_cast<size_t>(width) * height;
+        if (lab.size() != 3 * n || rgb.size() != 3 * n || alphas.size() != n)
+            return failure(chart::Error_code::no_pixels, "the picture could not be reduced");
+        picture.lab.resize(n);
+        picture.rgb.resize(n);
+        picture.opaque.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            picture.lab[i] = {lab[3 * i], lab[3 * i + 1], lab[3 * i + 2]};
+            picture.rgb[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+            picture.opaque[i] = alphas[i] >= 0.5f;
+        }
+        return picture;
+    } catch (const vips::VError& e) {
+        std::string why = vips_reason(e);
+        if (why.find("not a known file format") != std::string::npos)
+            why = "not a picture (no format that libvips reads)";
+        return failure(chart::Error_code::not_a_picture, why);
+    }
+}
+
+} // namespace import

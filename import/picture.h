@@ -1,0 +1,51 @@
+// Loading a picture of any format libvips reads and bringing it to the chart's size: the
+// EXIF orientation applied, an embedded ICC profile (or CMYK) converted to sRGB, a coarse
+// first reduction by the loader's shrink-on-load, and the last step to the exact chart
+// size averaging in linear light.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/codec.h"
+#include "import/colour.h"
+
+namespace import {
+
+// What the user asked for the chart's size. Zero or empty means not given.
+struct Size_request {
+    int stitches = 0;
+    int rows = 0;
+    double width_inches = 0;
+    double height_inches = 0;
+    chart::Gauge gauge;
+};
+
+// The chart size for a picture of width x height pixels: given one of stitches and rows
+// the other keeps the finished piece in the picture's proportions at the gauge; with
+// neither the picture's own size when it fits 640 x 480, else the largest that fits with
+// its proportions. An error (naming the option) when a size falls outside 1..640 x 1..480.
+chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& request);
+
+// A picture at the chart's size, row by row from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Lab> lab;
+    std::vector<chart::Rgb> rgb;             // the same colours in sRGB
+    std::vector<uint8_t> opaque;             // 1 where alpha is at least half
+    int source_width = 0, source_height = 0; // the picture as shown, orientation applied
+};
+
+// The pixel size of the picture in the file, orientation applied; an error for a file that
+// libvips cannot read as a picture.
+chart::Result<std::pair<int, int>> picture_size(const std::string& path);
+
+// The picture brought to width x height stitches.
+chart::Result<Picture> load_picture(const std::string& path, int width, int height);
+
+// libvips started once for the process (safe to call again).
+void start_vips(const char* program);
+
+} // namespace import

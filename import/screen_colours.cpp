@@ -1,0 +1,100 @@
+#include "import/screen_colours.h"
+
+#include <limits>
+
+namespace import {
+
+namespace {
+
+constexpr int black_entry = 15;
+
+} // namespace
+
+chart::Rgb ega_rgb(int ega_colour) {
+    int c = ega_colour & 0x3F;
+    auto level = [&](int high_bit, int low_bit) {
+        return static_cast<uint8_t>((2 * ((c >> high_bit) & 1) + ((c >> low_bit) & 1)) * 0x55);
+    };
+    return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
+bool settable_ega_colour(int ega_colour) {
+    return ega_colour >= 0 && ega_colour < 64 && ega_colour != 63 && ega_colour % 8 != 0;
+}
+
+Screen_colours choose_screen_colours(std::span<const Lab> colours) {
+    Screen_colours out{chart::START_PALETTE, std::vector<uint8_t>(colours.size(), black_entry)};
+    if (colours.empty()) return out;
+
+    std::vector<int> candidates;
+    std::vector<chart::Rgb> candidate_rgb;
+    for (int v = 0; v < 64; ++v)
+        if (settable_ega_colour(v)) {
+            candidates.push_back(v);
+            candidate_rgb.push_back(ega_rgb(v));
+        }
+    std::vector<Lab> candidate_lab = lab_from_srgb(candidate_rgb);
+    Lab black = lab_from_srgb(std::vector<chart::Rgb>{ega_rgb(0)})[0];
+
+    // difference[i][c]: colour i shown in candidate c.
+    size_t n = colours.size(), m = candidates.size();
+    std::vector<double> difference(n * m), to_black(n);
+    for (size_t i = 0; i < n; ++i) {
+        to_black[i] = delta_e_2000(colours[i], black);
+        for (size_t c = 0; c < m; ++c)
+            difference[i * m + c] = delta_e_2000(colours[i], candidate_lab[c]);
+    }
+    auto total = [&](const std::vector<size_t>& chosen) {
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            double best = to_black[i];
+            for (size_t c : chosen)
+                best = std::min(best, difference[i * m + c]);
+            sum += best;
+        }
+        return sum;
+    };
+
+    // Greedy: add the candidate that lowers the total most, while one does.
+    std::vector<size_t> chosen;
+    double cost = total(chosen);
+    while (chosen.size() < 14) {
+        size_t best_c = m;
+        double best_cost = cost;
+        for (size_t c = 0; c < m; ++c) {
+            std::vector<size_t> trial = chosen;
+            trial.push_back(c);
+            double t = total(trial);
+            if (t < best_cost - 1e-9) best_cost = t, best_c = c;
+        }
+        if (best_c == m) break;
+        chosen.push_back(best_c);
+        cost = best_cost;
+    }
+    // Then swaps: each chosen candidate in turn replaced by any other that lowers the total.
+    for (int round = 0; round < 4; ++round) {
+        bool better = false;
+        for (size_t k = 0; k < chosen.size(); ++k)
+            for (size_t c = 0; c < m; ++c) {
+                std::vector<size_t> trial = chosen;
+                trial[k] = c;
+                double t = total(trial);
+                if (t < cost - 1e-9) cost = t, chosen = trial, better = true;
+            }
+        if (!better) break;
+    }
+
+    for (size_t k = 0; k < chosen.size(); ++k)
+        out.palette[1 + k] = static_cast<uint8_t>(candidates[chosen[k]]);
+    for (size_t i = 0; i < n; ++i) {
+        double best = to_black[i];
+        for (size_t k = 0; k < chosen.size(); ++k)
+            if (difference[i * m + chosen[k]] < best) {
+                best = difference[i * m + chosen[k]];
+                out.entry_of[i] = static_cast<uint8_t>(1 + k);
+            }
+    }
+    return out;
+}
+
+} // namespace import

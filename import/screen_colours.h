@@ -1,0 +1,35 @@
+// The 16-colour screen's side of a chart: which of the adapter's 64 colours the palette
+// entries 1 to 14 show, and which entry each symbol is drawn in, so that the threads look
+// on the screen as much like themselves as the palette allows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "chart/chart.h"
+#include "import/colour.h"
+
+namespace import {
+
+// The sRGB of an EGA colour number (bits r g b R G B; lower case one third, upper case two
+// thirds of each component).
+chart::Rgb ega_rgb(int ega_colour);
+
+// A colour number the chart reader stores into a palette entry: not 63 (white) and not a
+// multiple of 8 (black and the dim colours).
+bool settable_ega_colour(int ega_colour);
+
+struct Screen_colours {
+    std::array<uint8_t, chart::PALETTE_SIZE> palette; // entries 0 and 15 as at start-up
+    std::vector<uint8_t> entry_of;                    // the palette entry (1..15) per colour
+};
+
+// Up to 14 settable colour numbers for entries 1..14 that show the given colours best
+// (least total CIEDE2000 from each colour to the entry it is drawn in, entry 15's black
+// counted as one of them), and each colour's entry. Entries that no colour needs keep
+// their start-up colour.
+Screen_colours choose_screen_colours(std::span<const Lab> colours);
+
+} // namespace import

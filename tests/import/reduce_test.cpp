@@ -1,0 +1,259 @@
+// Each step of the colour reduction on small pictures typed in here.
+#include "import/reduce.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+#include <set>
+
+#include "import/picture.h"
+
+namespace {
+
+using import::Lab;
+using import::Weighted_colour;
+
+const Lab red{53.2f, 80.1f, 67.2f}, green{87.7f, -86.2f, 83.2f}, blue{32.3f, 79.2f, -107.9f},
+    white{100, 0, 0}, black{0, 0, 0}, grey{50, 0, 0};
+
+// n colours scattered a little around a centre.
+std::vector<Lab> cloud(const Lab& centre, int n, float spread, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> d(-spread, spread);
+    std::vector<Lab> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({centre.L + d(random), centre.a + d(random), centre.b + d(random)});
+    return out;
+}
+
+std::vector<Weighted_colour> histogram_of(const std::vector<Lab>& pixels) {
+    std::vector<uint8_t> keep(pixels.size(), 1);
+    return import::lab_histogram(pixels, keep);
+}
+
+double weight_of(const std::vector<Weighted_colour>& h) {
+    double w = 0;
+    for (const auto& c : h)
+        w += c.weight;
+    return w;
+}
+
+TEST(LabHistogram, CountsKeptPixelsInCellsWithTheirMean) {
+    std::vector<Lab> pixels = {{50, 10, 10}, {50.4f, 10.2f, 9.8f}, {80, -20, 5}, {10, 0, 0}};
+    std::vector<uint8_t> keep = {1, 1, 1, 0};
+    auto h = import::lab_histogram(pixels, keep);
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(weight_of(h), 3.0);
+    auto near_first = std::find_if(h.begin(), h.end(), [](auto& c) { return c.weight == 2; });
+    ASSERT_NE(near_first, h.end());
+    EXPECT_NEAR(near_first->lab.L, 50.2, 1e-4);
+    EXPECT_NEAR(near_first->lab.a, 10.1, 1e-4);
+    EXPECT_TRUE(import::lab_histogram(pixels, std::vector<uint8_t>(4, 0)).empty());
+}
+
+TEST(MedianCut, FindsEachCluster) {
+    std::vector<Lab> pixels;
+    for (const Lab& c : {red, green, blue, white})
+        for (const Lab& p : cloud(c, 200, 3, 1))
+            pixels.push_back(p);
+    auto seeds = import::median_cut(histogram_of(pixels), 4);
+    ASSERT_EQ(seeds.size(), 4u);
+    for (const Lab& c : {red, green, blue, white}) {
+        double best = 1e9;
+        for (const Lab& s : seeds)
+            best = std::min(best, import::delta_e_2000(c, s));
+        EXPECT_LT(best, 3.0) << c.L;
+    }
+}
+
+TEST(MedianCut, NeverMoreSeedsThanColours) {
+    std::vector<Lab> pixels(50, red);
+    pixels.insert(pixels.end(), 5, blue);
+    EXPECT_EQ(import::median_cut(histogram_of(pixels), 10).size(), 2u);
+    EXPECT_EQ(import::median_cut(histogram_of(pixels), 1).size(), 1u);
+    EXPECT_TRUE(import::median_cut({}, 4).empty());
+}
+
+TEST(Nearest, ByCiede2000NotByDistanceInLab) {
+    // In plain CIELAB distance the saturated blue is nearer; CIEDE2000 weighs chroma
+    // differences less at high chroma and picks the other.
+    Lab c{40, 40, -90};
+    std::vector<Lab> palette = {{40, 70, -120}, {30, 40, -90}};
+    auto euclid = [](const Lab& x, const Lab& y) {
+        return std::hypot(x.L - y.L, x.a - y.a, x.b - y.b);
+    };
+    ASSERT_LT(euclid(c, palette[1]), euclid(c, palette[0]));
+    EXPECT_EQ(import::nearest(c, palette), 0);
+}
+
+TEST(RefineFree, MovesPoorSeedsToTheClusterMeans) {
+    std::vector<Lab> pixels = cloud({30, 20, 20}, 300, 4, 2);
+    for (const Lab& p : cloud({70, -20, 30}, 300, 4, 3))
+        pixels.push_back(p);
+    auto h = histogram_of(pixels);
+    auto centres = import::refine_free(h, {{45, 10, 20}, {55, 0, 25}});
+    ASSERT_EQ(centres.size(), 2u);
+    std::sort(centres.begin(), centres.end(), [](auto& x, auto& y) { return x.L < y.L; });
+    EXPECT_NEAR(centres[0].L, 30, 1);
+    EXPECT_NEAR(centres[1].L, 70, 1);
+    EXPECT_NEAR(centres[1].a, -20, 1);
+}
+
+TEST(RefineFree, ACentreWithoutColoursMovesToTheWorstServed) {
+    std::vector<Lab> pixels(100, red);
+    pixels.insert(pixels.end(), 100, blue);
+    auto centres = import::refine_free(histogram_of(pixels), {red, {0, -100, 100}});
+    ASSERT_EQ(centres.size(), 2u);
+    EXPECT_LT(
+        std::min(import::delta_e_2000(centres[0], blue), import::delta_e_2000(centres[1], blue)),
+        1.0);
+}
+
+// A small thread range: three reds, a green, a blue.
+const std::vector<Lab> threads = {{50, 70, 50}, {55, 75, 55}, {45, 65, 40}, green, blue};
+
+TEST(RefineOnThreads, PicksTheThreadsThatArePresent) {
+    std::vector<Lab> pixels(300, threads[1]);
+    pixels.insert(pixels.end(), 200, threads[4]);
+    auto h = histogram_of(pixels);
+    auto chosen = import::refine_on_threads(h, import::median_cut(h, 2), threads);
+    EXPECT_EQ(chosen, (std::vector<int>{1, 4})) << "distinct, the most used first";
+}
+
+// Two close clusters that reduce-then-round would send to one thread (their mean lies by
+// the middle red) are kept apart on two threads, and every colour is a range thread.
+TEST(RefineOnThreads, ChoosesAsPartOfTheReductionNotAfterIt) {
+    std::vector<Lab> pixels(200, threads[0]);
+    pixels.insert(pixels.end(), 200, threads[2]);
+    pixels.insert(pixels.end(), 200, blue);
+    auto h = histogram_of(pixels);
+    auto chosen = import::refine_on_threads(h, import::median_cut(h, 3), threads);
+    std::set<int> got(chosen.begin(), chosen.end());
+    EXPECT_EQ(got, (std::set<int>{0, 2, 4}));
+}
+
+TEST(RefineOnThreads, FewerThreadsWhenSeedsShareOne) {
+    std::vector<Lab> pixels(100, green);
+    auto h = histogram_of(pixels);
+    auto chosen = import::refine_on_threads(h, std::vector<Lab>{green, green, green}, threads);
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(chosen[0], 3);
+    EXPECT_EQ(std::set<int>(chosen.begin(), chosen.end()).size(), chosen.size());
+    EXPECT_EQ(chosen.size(), 1u) << "the other seeds find no colours of their own";
+}
+
+TEST(MapNearest, EachKeptPixelToItsNearestColour) {
+    std::vector<Lab> pixels = {red, blue, {52, 78, 66}, white};
+    std::vector<uint8_t> keep = {1, 1, 1, 0};
+    EXPECT_EQ(import::map_nearest(pixels, keep, std::vector<Lab>{blue, red}),
+              (std::vector<int>{1, 0, 1, -1}));
+}
+
+TEST(MapDithered, AFlatGreyBecomesAMixOfBlackAndWhite) {
+    import::start_vips("test");
+    const int w = 40, h = 40;
+    // Mid grey in lightness is not half the light; compare the mean lightness instead.
+    std::vector<Lab> pixels(w * h, grey);
+    std::vector<uint8_t> keep(w * h, 1);
+    std::vector<Lab> palette = {black, white};
+    auto map = import::map_dithered(w, h, pixels, keep, palette);
+    int whites = static_cast<int>(std::count(map.begin(), map.end(), 1));
+    EXPECT_NEAR(whites, w * h / 2, w * h / 20);
+    auto plain = import::map_nearest(pixels, keep, palette);
+    EXPECT_TRUE(std::all_of(plain.begin(), plain.end(), [&](int k) { return k == plain[0]; }));
+}
+
+TEST(MapDithered, EmptyStitchesStayEmptyAndTakeNoError) {
+    const int w = 4, h = 1;
+    std::vector<Lab> pixels = {grey, grey, grey, grey};
+    std::vector<uint8_t> keep = {1, 0, 1, 0};
+    auto map = import::map_dithered(w, h, pixels, keep, std::vector<Lab>{black, white});
+    EXPECT_EQ(map[1], -1);
+    EXPECT_EQ(map[3], -1);
+    EXPECT_EQ(map[0], map[2]) << "the error of the first never crossed the gap";
+}
+
+struct Clean_case {
+    std::string name;
+    int min_size;
+    std::vector<std::string> before, after; // one character per stitch: a colour, '.' empty
+};
+
+// Palette: r red, o orange-red (like red), b blue, w white.
+TEST(CleanConfetti, MergesSmallIslandsIntoTheMostSimilarNeighbour) {
+    const std::vector<Lab> palette = {red, {55, 70, 70}, blue, white};
+    const std::string letters = "robw";
+    const Clean_case cases[] = {
+        {"lone stitch goes to the like colour, not the commonest",
+         2,
+         {"bbbbb", "bborr", "bbbbb"},
+         {"bbbbb", "bbrrr", "bbbbb"}},
+        {"two lone stitches side by side become one island of two",
+         2,
+         {"bbbb", "bbor", "bbbb"},
+         {"bbbb", "bbrr", "bbbb"}},
+        {"an island of two stays at --clean 2",
+         2,
+         {"bbbb", "boob", "bbbb"},
+         {"bbbb", "boob", "bbbb"}},
+        {"and goes at --clean 3", 3, {"bbbb", "boob", "bbbb"}, {"bbbb", "bbbb", "bbbb"}},
+        {"diagonal stitches are not joined", 2, {"ob", "bo"}, {"bb", "bb"}},
+        {"--clean 1 changes nothing", 1, {"bw", "wb"}, {"bw", "wb"}},
+        {"empty stitches stay empty and are no neighbour",
+         2,
+         {"...", ".o.", "..."},
+         {"...", ".o.", "..."}},
+    };
+    for (const Clean_case& c : cases) {
+        int w = static_cast<int>(c.before[0].size()), h = static_cast<int>(c.before.size());
+        std::vector<int> map;
+        for (const std::string& row : c.before)
+            for (char ch : row)
+                map.push_back(ch == '.' ? -1 : static_cast<int>(letters.find(ch)));
+        import::clean_confetti(w, h, map, palette, c.min_size);
+        std::vector<std::string> got;
+        for (int y = 0; y < h; ++y) {
+            std::string row;
+            for (int x = 0; x < w; ++x) {
+                int k = map[y * w + x];
+                row += k < 0 ? '.' : letters[k];
+            }
+            got.push_back(row);
+        }
+        EXPECT_EQ(got, c.after) << c.name;
+    }
+}
+
+TEST(CleanConfetti, LeavesNoIslandSmallerThanAsked) {
+    const int w = 60, h = 40;
+    std::mt19937 random(5);
+    std::vector<int> map(w * h);
+    for (int& k : map)
+        k = static_cast<int>(random() % 4);
+    const std::vector<Lab> palette = {red, green, blue, white};
+    import::clean_confetti(w, h, map, palette, 4);
+    // Count every island's size again.
+    std::vector<int> seen(w * h, 0);
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[start]) continue;
+        std::vector<int> stack{start};
+        seen[start] = 1;
+        int size = 0;
+        while (!stack.empty()) {
+            int i = stack.back();
+            stack.pop_back();
+            ++size;
+            int x = i % w, y = i / w;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                int j = ny * w + nx;
+                if (!seen[j] && map[j] == map[i]) seen[j] = 1, stack.push_back(j);
+            }
+        }
+        EXPECT_GE(size, 4) << "island at " << start % w << "," << start / w;
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// The screen palette chosen for a chart's threads, against the program's own EGA colours.
+#include "import/screen_colours.h"
+
+#include <gtest/gtest.h>
+
+#include "import/picture.h"
+#include "platform/graphics.h"
+
+namespace {
+
+TEST(EgaRgb, SameAsTheProgramsScreen) {
+    for (int v = 0; v < 64; ++v) {
+        uint8_t rgb[3];
+        ega_rgb(v, rgb);
+        chart::Rgb ours = import::ega_rgb(v);
+        EXPECT_EQ(ours, (chart::Rgb{rgb[0], rgb[1], rgb[2]})) << v;
+    }
+}
+
+TEST(EgaRgb, SettableColoursAreThoseTheReaderStores) {
+    int settable = 0;
+    for (int v = 0; v < 64; ++v)
+        settable += import::settable_ega_colour(v);
+    EXPECT_EQ(settable, 55);
+    for (int v : {0, 8, 16, 56, 63})
+        EXPECT_FALSE(import::settable_ega_colour(v)) << v;
+}
+
+std::vector<import::Lab> lab_of(std::vector<chart::Rgb> rgb) {
+    return import::lab_from_srgb(rgb);
+}
+
+TEST(ScreenColours, ThreadsThatAreScreenColoursGetThemExactly) {
+    import::start_vips("test");
+    std::vector<chart::Rgb> rgb = {import::ega_rgb(4), import::ega_rgb(2), import::ega_rgb(57),
+                                   import::ega_rgb(62)};
+    auto s = import::choose_screen_colours(lab_of(rgb));
+    ASSERT_EQ(s.entry_of.size(), 4u);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        int entry = s.entry_of[i];
+        ASSERT_GE(entry, 1);
+        ASSERT_LE(entry, 14);
+        EXPECT_EQ(import::ega_rgb(s.palette[entry]), rgb[i]) << i;
+    }
+    EXPECT_EQ(s.palette[0], 63) << "the white background stays";
+    EXPECT_EQ(s.palette[15], 0) << "the black lines stay";
+}
+
+TEST(ScreenColours, BlackThreadsUseTheBlackEntryAndEveryEntryIsSettable) {
+    import::start_vips("test");
+    std::vector<chart::Rgb> rgb = {{5, 5, 8}, {200, 30, 30}};
+    for (int i = 0; i < 30; ++i)
+        rgb.push_back({static_cast<uint8_t>(i * 8), static_cast<uint8_t>(255 - i * 8), 90});
+    auto s = import::choose_screen_colours(lab_of(rgb));
+    EXPECT_EQ(s.entry_of[0], 15);
+    for (int e = 1; e <= 14; ++e)
+        EXPECT_TRUE(import::settable_ega_colour(s.palette[e]) ||
+                    s.palette[e] == chart::START_PALETTE[e])
+            << e;
+    // Each colour is drawn in the best of the entries chosen.
+    auto entries = lab_of({});
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        auto mine = lab_of({import::ega_rgb(s.palette[s.entry_of[i]])})[0];
+        auto own = lab_of({rgb[i]})[0];
+        for (int e = 1; e <= 15; ++e) {
+            auto other = lab_of({import::ega_rgb(s.palette[e])})[0];
+            EXPECT_LE(import::delta_e_2000(own, mine), import::delta_e_2000(own, other) + 1e-9)
+                << "colour " << i << " entry " << e;
+        }
+    }
+}
+
+} // namespace

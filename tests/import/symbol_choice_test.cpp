@@ -1,0 +1,48 @@
+// The order in which colours get symbols, checked against the screen font's glyphs.
+#include "import/symbol_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <set>
+
+#include "chart/symbols.h"
+#include "platform/fonts.h"
+
+namespace {
+
+int dots_apart(int k1, int k2) {
+    const uint8_t* a = bitmap_font_glyph(chart::symbol_code(k1));
+    const uint8_t* b = bitmap_font_glyph(chart::symbol_code(k2));
+    int d = 0;
+    for (int row = 0; row < 8; ++row)
+        d += std::popcount(static_cast<unsigned>(a[row] ^ b[row]));
+    return d;
+}
+
+TEST(SymbolOrder, EveryIndexOnce) {
+    const auto& order = import::symbol_order();
+    ASSERT_EQ(order.size(), 253u);
+    std::set<int> seen(order.begin(), order.end());
+    EXPECT_EQ(seen.size(), 253u);
+    EXPECT_EQ(*seen.begin(), 1);
+    EXPECT_EQ(*seen.rbegin(), 253);
+}
+
+TEST(SymbolOrder, PlainCharactersFirst) {
+    const auto& order = import::symbol_order();
+    std::string first;
+    for (int i = 0; i < 8; ++i)
+        first += chart::symbol_utf8(order[i]);
+    EXPECT_EQ(first, "XO+\u25A0/\\=#");
+}
+
+TEST(SymbolOrder, TheFirstFortyAreEasyToTellApart) {
+    const auto& order = import::symbol_order();
+    for (int i = 0; i < 40; ++i)
+        for (int j = i + 1; j < 40; ++j)
+            EXPECT_GE(dots_apart(order[i], order[j]), 10)
+                << chart::symbol_utf8(order[i]) << " and " << chart::symbol_utf8(order[j]);
+}
+
+} // namespace
