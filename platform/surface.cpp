@@ -138,6 +138,48 @@ int bitmap_scale() {
     return s.char_size < 1 ? 1 : s.char_size;
 }
 
+// Each byte's eight bits spread over eight bytes, 0xFF for a set bit, bit 7 the lowest
+// address (the leftmost dot).
+struct Dot_masks {
+    uint64_t of[256];
+    constexpr Dot_masks() : of() {
+        for (int byte = 0; byte < 256; ++byte)
+            for (int b = 0; b < 8; ++b)
+                if (byte & (0x80 >> b)) of[byte] |= uint64_t{0xFF} << (8 * b);
+    }
+};
+constexpr Dot_masks DOT_MASKS;
+
+// Character c of the 8 x 8 font at (x, y) in screen coordinates, a glyph row at a time:
+// each row's byte, cut to the columns inside the clip, masked into the page row in the
+// current colour. The same pixels as plotting every set dot inside the clip.
+void draw_bitmap_glyph(unsigned char c, int x, int y, const Clip& clip) {
+    if (x > clip.r || x + 7 < clip.l || y > clip.b || y + 7 < clip.t) return;
+    // The columns of the cell inside the clip, as bits of a glyph byte.
+    unsigned inside = 0xFF;
+    if (x < clip.l) inside &= 0xFFu >> (clip.l - x);
+    if (x + 7 > clip.r) inside &= (0xFFu << (x + 7 - clip.r)) & 0xFF;
+    const uint64_t fill = 0x0101010101010101ull * store_value(s.color);
+    const uint8_t* rows = bitmap_font_glyph(c);
+    const int first = std::max(0, clip.t - y), last = std::min(7, clip.b - y);
+    for (int r = first; r <= last; ++r) {
+        const unsigned bits = rows[r] & inside;
+        if (bits == 0) continue;
+        uint8_t* row = s.vram[page_base(s.active) + y + r];
+        if (inside == 0xFF) {
+            // The whole cell lies inside the clip, and so inside the row.
+            uint64_t pixels;
+            std::memcpy(&pixels, row + x, 8);
+            const uint64_t mask = DOT_MASKS.of[bits];
+            pixels = (pixels & ~mask) | (fill & mask);
+            std::memcpy(row + x, &pixels, 8);
+        } else {
+            for (int b = 0; b < 8; ++b)
+                if (bits & (0x80u >> b)) row[x + b] = static_cast<uint8_t>(fill);
+        }
+    }
+}
+
 } // namespace
 
 // ---- start and stop ----
@@ -438,7 +480,7 @@ void outtextxy(int x, int y, const char* text) {
             small_font_draw(*p, sx, sy, plot_text_dot, &tp);
             sx += small_font_advance(*p);
         } else if (tp.scale == 1) {
-            bitmap_font_draw(*p, sx, sy, plot_text_dot, &tp);
+            draw_bitmap_glyph(*p, sx, sy, tp.clip);
             sx += 8;
         } else {
             const uint8_t* g = bitmap_font_glyph(*p);

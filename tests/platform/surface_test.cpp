@@ -2,9 +2,12 @@
 // canvas and its display start, text metrics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
 
@@ -177,6 +180,84 @@ TEST(SurfaceMono, MonochromeModesStoreBlackAndWhite) {
     EXPECT_EQ(f.rows[641], 1);
     EXPECT_EQ(f.rows[642], 0);
     platform_testing::start_graphics("vga");
+}
+
+// Text in the 8 x 8 font against the font's own dot-by-dot drawing: every character, in
+// several colours, whole and cut by each edge of a clipping viewport, of an unclipped one
+// and of the screen, on a patterned page whose other pixels must stay as they were.
+TEST(SurfaceText, BitmapTextSetsTheDotsOfEachGlyphInsideTheClip) {
+    struct Case {
+        const char* adapter;
+        int left, top, right, bottom, clip; // the viewport
+        int x, y;                           // where the text goes, in the viewport
+        int color;
+    };
+    const Case cases[] = {
+        {"vga", 0, 0, 639, 349, 1, 0, 0, 15},      {"vga", 0, 0, 639, 349, 1, 632, 342, 12},
+        {"vga", 0, 0, 639, 349, 1, 636, 100, 9},   {"vga", 0, 0, 639, 349, 1, 300, 346, 3},
+        {"vga", 0, 0, 639, 349, 1, -3, -5, 14},    {"vga", 100, 50, 203, 97, 1, -4, 10, 10},
+        {"vga", 100, 50, 203, 97, 1, 100, 10, 0},  {"vga", 100, 50, 203, 97, 1, 10, -3, 7},
+        {"vga", 100, 50, 203, 97, 1, 10, 44, 13},  {"vga", 100, 50, 203, 97, 1, 98, -6, 5},
+        {"vga", 100, 50, 203, 97, 0, 180, 10, 11}, {"vga", 200, 300, 639, 349, 0, 437, 46, 6},
+        {"cga", 0, 0, 639, 199, 1, 5, 195, 5},     {"cga", 20, 20, 29, 29, 1, 3, 3, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.adapter) + " at " + std::to_string(c.x) + "," +
+                     std::to_string(c.y) + " in " + std::to_string(c.left) + "," +
+                     std::to_string(c.top));
+        platform_testing::start_graphics(c.adapter);
+        const int width = 640, height = getmaxy() + 1;
+        const bool mono = current_screen().monochrome;
+        setviewport(0, 0, 639, height - 1, 1);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                putpixel(x, y, (x * 7 + y * 3) % 16);
+        const std::vector<uint8_t> page(current_screen().rows,
+                                        current_screen().rows + width * height);
+        setviewport(c.left, c.top, c.right, c.bottom, c.clip);
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        setcolor(c.color);
+        // The clip in screen coordinates: the viewport when it clips, and the screen.
+        const int l = c.clip ? std::max(0, c.left) : 0, t = c.clip ? std::max(0, c.top) : 0;
+        const int r = c.clip ? std::min(639, c.right) : 639;
+        const int b = c.clip ? std::min(height - 1, c.bottom) : height - 1;
+        const uint8_t ink = mono ? (c.color & 15) != 0 : c.color & 15;
+        for (int ch = 1; ch < 256; ++ch) {
+            const char text[2] = {static_cast<char>(ch), '\0'};
+            outtextxy(c.x, c.y, text);
+            std::vector<uint8_t> expected = page;
+            struct Target {
+                std::vector<uint8_t>* pixels;
+                int l, t, r, b;
+                uint8_t ink;
+            } target{&expected, l, t, r, b, ink};
+            bitmap_font_draw(
+                static_cast<unsigned char>(ch), c.x + c.left, c.y + c.top,
+                [](int x, int y, void* context) {
+                    auto* g = static_cast<Target*>(context);
+                    if (x >= g->l && x <= g->r && y >= g->t && y <= g->b)
+                        (*g->pixels)[static_cast<size_t>(y) * 640 + x] = g->ink;
+                },
+                &target);
+            const uint8_t* shown = current_screen().rows;
+            ASSERT_EQ(0, std::memcmp(shown, expected.data(), expected.size()))
+                << "character " << ch;
+            // The page as it was, for the next character.
+            std::memcpy(const_cast<uint8_t*>(shown), page.data(), page.size());
+        }
+    }
+    platform_testing::start_graphics("vga");
+}
+
+TEST(SurfaceText, CharactersOfAStringStandEightApart) {
+    platform_testing::start_graphics("vga");
+    setviewport(0, 0, 639, 349, 1);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    setcolor(4);
+    outtextxy(630, 20, "\xDB\xDB"); // two full blocks, the second off the screen's edge
+    const uint8_t* shown = current_screen().rows;
+    for (int x = 620; x < 640; ++x)
+        EXPECT_EQ(shown[27 * 640 + x], x >= 630 ? 4 : 0) << x;
 }
 
 } // namespace
