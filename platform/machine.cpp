@@ -143,12 +143,16 @@ void mouse_click(int button) {
 
 // ---- polls ----
 
+namespace {
+bool shows_screen = false;
+} // namespace
+
 // What the backend asked for is read again after every call into it.
 void refresh_wake() {
     quiet_poll::Counters& c = quiet_poll::counters;
     c.wake_idle = the_backend->wake_when_idle();
     c.wake_every = the_backend->wake_every();
-    c.shows_screen = the_backend->shows_screen();
+    shows_screen = the_backend->shows_screen();
 }
 
 void poll() {
@@ -160,7 +164,7 @@ void poll() {
         the_backend->poll(c.idle);
         refresh_wake();
     }
-    if (screen_changed && c.shows_screen) present_if_changed(false);
+    if (screen_changed && shows_screen) present_if_changed(false);
 }
 
 void wait_for_key() {
@@ -194,10 +198,6 @@ void request_exit() {
 }
 
 } // namespace machine
-
-void quiet_poll::present_now_and_then() {
-    if (machine::screen_changed) machine::present_if_changed(false);
-}
 
 // ---- mouse driver services ----
 
@@ -303,10 +303,6 @@ void platform_start(int argc, char** argv) {
 
 void platform_set_exit_handler(void (*handler)()) {
     machine::exit_handler = handler;
-}
-
-void platform_note_work() {
-    machine::note_activity();
 }
 
 void platform_exit(int status) {

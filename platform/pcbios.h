@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/quiet_poll.h"
+
 // ---- mouse driver ----
 // Function 0: reset and detect. Returns non-zero when a driver answers (GIFCHT_MOUSE).
 int mouse_reset();
@@ -33,7 +35,9 @@ void delay(int ms);
 // ---- program hooks ----
 // The program is working (making a file's pixels, say) between its polls for Esc, so the
 // polls do not make it idle for the input script.
-void platform_note_work();
+inline void platform_note_work() {
+    quiet_poll::counters.idle = 0;
+}
 // Starts the platform: reads the environment settings and chooses the backend. Called
 // first thing by main.
 void platform_start(int argc, char** argv);

@@ -15,21 +15,19 @@ enum Pending : unsigned {
 
 struct Counters {
     unsigned pending = KEYS | MOUSE; // Pending bits; every bit until the machine starts
-    long idle = 0;             // polls in a row without drawing, printer output or delivered input
-    long since_wake = 0;       // polls since the backend was last called
-    long wake_idle = 0;        // the backend is called once idle reaches this ...
-    long wake_every = 1;       // ... or every this many polls
-    bool shows_screen = false; // a window that is shown the screen while the program polls
+    long idle = 0;       // polls in a row without drawing, printer output or delivered input
+    long since_wake = 0; // polls since the backend was last called
+    long wake_idle = 0;  // the backend is called once idle reaches this ...
+    long wake_every = 1; // ... or every this many polls
 };
 inline Counters counters;
-
-// Shows the screen if it has changed and the window wants it now (as every poll does).
-void present_now_and_then();
 
 // Answers `calls` polls (kbhit and mouse driver calls) that find nothing, in one: true
 // when nothing that `watching` names is pending and no backend call falls due within
 // them, with the polls counted as the calls would count them. False (nothing counted)
-// when the caller must make the calls themselves.
+// when the caller must make the calls themselves. A window is shown the changed screen
+// at the polls that go to the machine (at least every few hundred polls, when its
+// backend is called) instead of at every poll.
 inline bool polls_find_nothing(int calls, unsigned watching) {
     Counters& c = counters;
     if ((c.pending & watching) != 0 || c.idle + calls >= c.wake_idle ||
@@ -37,7 +35,6 @@ inline bool polls_find_nothing(int calls, unsigned watching) {
         return false;
     c.idle += calls;
     c.since_wake += calls;
-    if (c.shows_screen) present_now_and_then();
     return true;
 }
 
