@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "grid/findrow.h"
 #include "platform/graphics.h"
@@ -32,24 +35,55 @@ using row_loader = int (*)(unsigned char*, int, int);
 unsigned char this_line[LINE_BYTES];
 row_loader This_line = Load_print_symbol;
 int j = 0;                  // grid row, or the first legend entry of the legend line
-int a = 0;                  // dot within a glyph byte
-int b = 0;                  // stitch column
-int s = 1;                  // repetition across a stitch, 1..V
 int t = 1;                  // repetition down a stitch, 1..H
 int next_pixel = -1;        // glyph row 0..8, or -1 for a ruled (chart) or blank (legend) row
 int doing_what = 255;       // 255 the chart, 0 the legend
 int increment = 1;          // 1 for chart rows, num_symbols_per_line for legend lines
 int here_x = 0, here_y = 0; // the progress dot, carried from one image to the next
 
+// The pixels of the row being given after its first one, the next of them and the end.
+std::vector<unsigned char> row_pixels;
+const unsigned char* row_next = nullptr;
+const unsigned char* row_end = nullptr;
+// The eight pixels of a cell for each glyph byte, from the dots of print_symbols.
+unsigned char cell_pixels[256][8];
+
 int columns() {
     return end_printing_i - start_printing_i + 1;
 }
 
-// The next pixel is the first cell of the first stitch column of a row.
-void at_row_start() {
-    a = 0;
-    b = 0;
-    s = 1;
+void make_cell_pixels() {
+    for (int g = 0; g < 256; ++g)
+        for (int a = 0; a < 8; ++a)
+            cell_pixels[g][a] = (g & print_symbols[a]) != 0 ? DOT : NO_DOT;
+}
+
+// The pixels of the row after its first one, from this_line: in every stitch column V
+// cells of eight glyph dots, each followed by a ninth pixel, the vertical grid line after
+// the last cell of a stitch. Between the cells of a stitch a ruled row goes on; a legend
+// column shows its glyph in its first cell only. The row is then given from its start.
+void make_row() {
+    const bool chart = doing_what != 0;
+    const int V = Vertical_step_size;
+    const int n = columns();
+    row_pixels.resize(static_cast<std::size_t>(9) * V * n);
+    unsigned char* p = row_pixels.data();
+    for (int b = 0; b < n; ++b) {
+        for (int s = 1; s <= V; ++s) {
+            std::memcpy(p, cell_pixels[this_line[b]], 8);
+            p += 8;
+            if (s == V)
+                *p++ = chart ? DOT : NO_DOT;
+            else if (chart)
+                *p++ = next_pixel == -1 ? DOT : NO_DOT;
+            else {
+                this_line[b] = 0;
+                *p++ = NO_DOT;
+            }
+        }
+    }
+    row_next = row_pixels.data();
+    row_end = row_next + row_pixels.size();
 }
 
 void progress_dot() {
@@ -68,12 +102,12 @@ int start_legend() {
     j = 0;
     next_pixel = 0;
     This_line(this_line, j, next_pixel);
-    at_row_start();
+    make_row();
     return NO_DOT;
 }
 
 // A row is complete: set up the next one and return its first pixel.
-int next_row() {
+[[gnu::noinline]] int next_row() {
     progress_dot();
     bool chart = doing_what != 0;
     if (chart && j > end_printing_j) return start_legend();
@@ -94,32 +128,16 @@ int next_row() {
         if (!chart && total_num_symbols < j) first = -1;
         This_line(this_line, j, next_pixel);
     }
-    at_row_start();
+    make_row();
     return first;
 }
 
-// The ninth pixel of a cell: the vertical grid line after the last cell of a
-// stitch.
-int cell_end() {
-    a = 0;
-    bool chart = doing_what != 0;
-    if (s == Vertical_step_size) {
-        ++b;
-        s = 1;
-        return chart ? DOT : NO_DOT;
-    }
-    ++s;
-    if (chart) return next_pixel == -1 ? DOT : NO_DOT;
-    this_line[b] = 0; // only the first cell of a legend column shows its glyph
-    return NO_DOT;
-}
-
-int start_image() {
+[[gnu::noinline]] int start_image() {
     num_symbols_per_line = print_legend_per_line();
     clearviewport();
     setcolor(15);
     outtextxy(10, 0, "SAVING FILE");
-    at_row_start();
+    make_cell_pixels();
     t = 1;
     j = start_printing_j;
     next_pixel = -1;
@@ -127,6 +145,7 @@ int start_image() {
     increment = 1;
     This_line = Load_print_symbol;
     Load_line(columns(), this_line, 255);
+    make_row();
     return DOT;
 }
 
@@ -139,11 +158,8 @@ int PrtEntry(int re_init) {
     // Every pixel made is work: the polls for Esc between them never make the program
     // look idle to the input script, however long a row of the image is.
     platform_note_work();
-    if (a == 8) return cell_end();
-    if (b >= columns()) return next_row();
-    int pixel = (this_line[b] & print_symbols[a]) != 0 ? DOT : NO_DOT;
-    ++a;
-    return pixel;
+    if (row_next < row_end) return *row_next++;
+    return next_row();
 }
 
 void Load_line(int count, unsigned char* buf, int value) {
