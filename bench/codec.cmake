@@ -1,4 +1,7 @@
-# The codec benchmark runs giflib side by side with the program's reader and writer.
-if(TARGET codec_bench)
-  target_link_libraries(codec_bench PRIVATE gif)
-endif()
+# The codec benchmarks run giflib side by side with the chart library's reader and writer
+# (codec_bench, the library alone) and with the open and save commands (files_bench).
+foreach(t codec_bench files_bench)
+  if(TARGET ${t})
+    target_link_libraries(${t} PRIVATE gif)
+  endif()
+endforeach()

@@ -1,22 +1,26 @@
-// The picture codec against giflib on the same 640 x 480 pictures (16 and 256 colours,
-// noisy and flat): decoding a file into the chart grid, and encoding the grid into a
-// file, both at code size 8. The counters give the file sizes.
+// The chart library's codec against giflib on the same 640 x 480 pictures (16 and 256
+// colours, noisy and flat): decoding a file's image data into a picture buffer and
+// encoding a picture buffer, both at code size 8; and opening hostile files whose image
+// data is all 0xFF bytes (every code defines a longer string), of 1 MB and 10 MB. The
+// counters give the file sizes.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <span>
 #include <vector>
 
-#include "files/decoder.h"
-#include "files/encoder.h"
-#include "files/version.h"
-#include "grid/findrow.h"
-#include "platform/testing.h"
+#include "chart/bytes.h"
+#include "chart/codec.h"
+#include "chart/decoder.h"
+#include "chart/encoder.h"
+#include "chart/header.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = std::vector<uint8_t>;
 constexpr int W = 640, H = 480;
 
 Bytes picture(int colors, bool noisy) {
@@ -24,9 +28,16 @@ Bytes picture(int colors, bool noisy) {
     std::mt19937 rng(42);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            p[static_cast<size_t>(y) * W + x] = static_cast<unsigned char>(
-                noisy ? rng() % colors : ((x / 40) + (y / 30) * 3) % colors);
+            p[static_cast<size_t>(y) * W + x] =
+                static_cast<uint8_t>(noisy ? rng() % colors : ((x / 40) + (y / 30) * 3) % colors);
     return p;
+}
+
+const Bytes& picture_of(const benchmark::State& state) {
+    static Bytes pictures[2][2];
+    const int c = state.range(0) == 256, n = state.range(1) != 0;
+    if (pictures[c][n].empty()) pictures[c][n] = picture(c ? 256 : 16, n);
+    return pictures[c][n];
 }
 
 int to_bytes(GifFileType* gif, const GifByteType* data, int n) {
@@ -47,8 +58,15 @@ int from_bytes(GifFileType* gif, GifByteType* to, int n) {
     return static_cast<int>(take);
 }
 
-// giflib's file of the grid's picture, at code size 8 (a table of 256 entries).
-Bytes giflib_encode_grid() {
+// The library's picture file of p.
+Bytes library_file(const Bytes& p) {
+    chart::Chart c = chart::blank_chart(W, H);
+    c.stitches = p;
+    return chart::write_chart(c, chart::File_kind::picture);
+}
+
+// giflib's file of p, at code size 8 (a table of 256 entries).
+Bytes giflib_encode(const Bytes& p) {
     static ColorMapObject* map = [] {
         GifColorType colors[256] = {};
         return GifMakeMapObject(256, colors);
@@ -59,57 +77,49 @@ Bytes giflib_encode_grid() {
     GifFileType* gif = EGifOpen(&out, to_bytes, &err);
     EGifPutScreenDesc(gif, W, H, 8, 0, map);
     EGifPutImageDesc(gif, 0, 0, W, H, false, nullptr);
-    for (int j = start_j; j <= end_j; ++j) {
-        Find_row(j);
-        EGifPutLine(gif, this_row + start_i, W);
-    }
+    for (int y = 0; y < H; ++y)
+        EGifPutLine(gif, const_cast<GifByteType*>(p.data()) + static_cast<size_t>(y) * W, W);
     EGifCloseFile(gif, &err);
     return out;
 }
 
-// The picture in the grid, as the loader leaves it.
-void put_in_grid(const Bytes& p) {
-    Image_width = W;
-    Image_height = H;
-    for (int y = 0; y < H; ++y)
-        Load_Grid(const_cast<unsigned char*>(p.data()) + static_cast<size_t>(y) * W, W, 0, y == 0);
-}
-
-Bytes program_encode_grid() {
+// The library's image data of p, rows handed to the encoder one at a time.
+Bytes library_encode(const Bytes& p) {
     Bytes out;
     out.reserve(1 << 20);
-    static gif_sink sink;
-    sink_to_memory(&sink, &out);
-    write_chart_image(&sink, 10);
+    {
+        chart::Byte_sink sink(out);
+        int y = 0;
+        chart::encode_image(sink, 8, [&]() -> std::span<const uint8_t> {
+            if (y >= H) return {};
+            return {p.data() + static_cast<size_t>(y++) * W, static_cast<size_t>(W)};
+        });
+    }
     return out;
 }
 
-void set_up(int colors, bool noisy) {
-    static bool started = false;
-    if (!started) {
-        platform_testing::start_graphics("vga");
-        started = true;
-    }
-    put_in_grid(picture(colors, noisy));
-}
-
-void Decode_program(benchmark::State& state) {
-    set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
-    const Bytes file = program_encode_grid();
-    static gif_source src;
+void Decode_library(benchmark::State& state) {
+    const Bytes file = library_file(picture_of(state));
+    Bytes out(static_cast<size_t>(W) * H);
     for (auto _ : state) {
-        source_from_memory(&src, file.data(), file.size());
-        int INTERLACED = 0;
-        version(&INTERLACED, &src);
-        benchmark::DoNotOptimize(decoder(&src, INTERLACED, 0));
+        chart::Byte_source src(file);
+        const chart::Header h = chart::read_header(src);
+        uint8_t* to = out.data();
+        benchmark::DoNotOptimize(chart::decode_image(src, h.image.width, h.image.height,
+                                                     [&](std::span<const uint8_t> row, bool) {
+                                                         std::memcpy(to, row.data(), row.size());
+                                                         to += row.size();
+                                                         return 0;
+                                                     }));
+        benchmark::ClobberMemory();
     }
     state.counters["file_bytes"] = static_cast<double>(file.size());
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 
 void Decode_giflib(benchmark::State& state) {
-    set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
-    const Bytes file = program_encode_grid();
+    const Bytes file = library_file(picture_of(state));
+    Bytes out(static_cast<size_t>(W) * H);
     for (auto _ : state) {
         Cursor c{&file, 0};
         int err = 0;
@@ -117,33 +127,30 @@ void Decode_giflib(benchmark::State& state) {
         GifRecordType type;
         DGifGetRecordType(gif, &type);
         DGifGetImageDesc(gif);
-        for (int j = start_j; j <= end_j; ++j) {
-            Find_row(j);
-            DGifGetLine(gif, this_row + start_i, W);
-        }
+        for (int y = 0; y < H; ++y)
+            DGifGetLine(gif, out.data() + static_cast<size_t>(y) * W, W);
         DGifCloseFile(gif, &err);
+        benchmark::ClobberMemory();
     }
     state.counters["file_bytes"] = static_cast<double>(file.size());
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 
-// Encodes the grid with encode; table_entries tells the header's size, so that the data
-// bytes can be compared (the program's table has 16 entries, giflib's 256).
-void encode_grid(benchmark::State& state, Bytes (*encode)(), int table_entries) {
-    set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
+// Encodes with encode; header_bytes is what the result holds besides the image data.
+void encode(benchmark::State& state, Bytes (*encode)(const Bytes&), int header_bytes) {
+    const Bytes& p = picture_of(state);
     size_t size = 0;
     for (auto _ : state)
-        size = encode().size();
-    state.counters["file_bytes"] = static_cast<double>(size);
-    state.counters["data_bytes"] = static_cast<double>(size - 13 - 3 * table_entries);
+        size = encode(p).size();
+    state.counters["data_bytes"] = static_cast<double>(size - header_bytes);
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 
-void Encode_program(benchmark::State& state) {
-    encode_grid(state, program_encode_grid, 16);
+void Encode_library(benchmark::State& state) {
+    encode(state, library_encode, 0);
 }
 void Encode_giflib(benchmark::State& state) {
-    encode_grid(state, giflib_encode_grid, 256);
+    encode(state, giflib_encode, 13 + 3 * 256 + 10 + 1); // and the trailer
 }
 
 // Arguments: colours, noisy (1) or flat (0).
@@ -155,10 +162,36 @@ void pictures(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Decode_program)->Apply(pictures);
+// A 640 x 480 picture file whose image data is data_bytes bytes of 0xFF.
+Bytes hostile_file(size_t data_bytes) {
+    Bytes f = {'G', 'I', 'F', '8', '7', 'a', 0x80, 2, 0xE0, 1, 0xF7, 0, 0};
+    f.resize(f.size() + 3 * 256, 0);
+    const uint8_t descriptor[] = {',', 0, 0, 0, 0, 0x80, 2, 0xE0, 1, 0, 8};
+    f.insert(f.end(), descriptor, descriptor + sizeof descriptor);
+    for (size_t left = data_bytes; left > 0;) {
+        const size_t n = std::min<size_t>(255, left);
+        f.push_back(static_cast<uint8_t>(n));
+        f.insert(f.end(), n, 0xFF);
+        left -= n;
+    }
+    f.push_back(0);
+    f.push_back(';');
+    return f;
+}
+
+// Opening a hostile file whole (header, image data, the rest) to a chart value.
+void Open_hostile(benchmark::State& state) {
+    const Bytes file = hostile_file(static_cast<size_t>(state.range(0)) << 20);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chart::read_chart(file));
+    state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+
+BENCHMARK(Decode_library)->Apply(pictures);
 BENCHMARK(Decode_giflib)->Apply(pictures);
-BENCHMARK(Encode_program)->Apply(pictures);
+BENCHMARK(Encode_library)->Apply(pictures);
 BENCHMARK(Encode_giflib)->Apply(pictures);
+BENCHMARK(Open_hostile)->ArgName("MB")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -72,9 +72,10 @@ __attribute__((noinline)) size_t measured_print_image_program() {
     static Bytes out;
     out.clear();
     out.reserve(4u << 20);
-    static gif_sink sink;
-    sink_to_memory(&sink, &out);
-    write_chart_image(&sink, 12);
+    {
+        chart::Byte_sink sink(out);
+        write_chart_image(&sink, 12);
+    }
     return out.size();
 }
 

@@ -1,69 +1,31 @@
-// The file writer: the header from the chart's extent and the screen palette, the chart
-// settings block of a chart file, and the image data, written through a byte sink. A
-// save writes a temporary file beside the old one and renames it over the old one only
-// once it is complete, so a failed or cancelled save loses nothing.
+// The file writer of the program's save commands: the chart library writes the blocks
+// and encodes the image data; here the header takes the chart's extent and the screen
+// palette, the settings block the symbol table and the gauge, the key block the thread
+// key, and the pixels come from the chart grid (NextEntry) or the print image (PrtEntry).
+// A save writes a temporary file beside the old one and renames it over the old one
+// only once it is complete, so a failed or cancelled save loses nothing.
 #include "files/encoder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "chart/encoder.h"
+#include "chart/writer.h"
 #include "edit/undo.h"
-#include "files/compress.h"
-#include "files/version.h"
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "menus/help.h"
 #include "menus/oneline.h"
 #include "platform/graphics.h"
 #include "print/printent.h"
 #include "shell/initiali.h"
-
-// ---- the byte sink ----
-
-void sink_to_file(gif_sink* sink, std::FILE* file) {
-    sink->file = file;
-    sink->memory = nullptr;
-    sink->failed = false;
-    sink->count = 0;
-}
-
-void sink_to_memory(gif_sink* sink, std::vector<unsigned char>* memory) {
-    sink->file = nullptr;
-    sink->memory = memory;
-    sink->failed = false;
-    sink->count = 0;
-}
-
-bool sink_flush(gif_sink* sink) {
-    if (sink->count > 0) {
-        if (sink->file != nullptr) {
-            if (!sink->failed &&
-                std::fwrite(sink->buffer, 1, sink->count, sink->file) != sink->count)
-                sink->failed = true;
-        } else if (sink->memory != nullptr) {
-            sink->memory->insert(sink->memory->end(), sink->buffer, sink->buffer + sink->count);
-        }
-        sink->count = 0;
-    }
-    return !sink->failed;
-}
-
-void sink_write(gif_sink* sink, const void* data, std::size_t n) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    for (std::size_t k = 0; k < n; ++k)
-        sink_putc(sink, p[k]);
-}
-
-void Putword(int w, gif_sink* fp) {
-    sink_putc(fp, w & 0xFF);
-    sink_putc(fp, (w >> 8) & 0xFF);
-}
 
 // ---- the chart grid's pixel source ----
 
@@ -123,75 +85,90 @@ int NextEntry_run(const unsigned char** run) {
 
 namespace {
 
-constexpr int PICTURE_FILE = 10;
 constexpr int CHART_FILE = 11;
 constexpr int PRINT_IMAGE = 12;
-constexpr int SCREEN_FLAGS = 0xE3; // a global table of 16 entries, 4 bits of colour
-constexpr int STORED_SYMBOL_COLORS = 253;
+
+chart::File_kind kind_of(int TYPE) {
+    if (TYPE == CHART_FILE) return chart::File_kind::chart;
+    if (TYPE == PRINT_IMAGE) return chart::File_kind::print_image;
+    return chart::File_kind::picture;
+}
 
 struct Image_size {
-    int width, height, code_size;
+    int width, height;
 };
 
 Image_size size_of_image(int TYPE) {
-    if (TYPE == PRINT_IMAGE) return {print_image_width(), print_image_height(), 4};
+    if (TYPE == PRINT_IMAGE) return {print_image_width(), print_image_height()};
     take_extent();
-    return {last_i - first_i + 1, last_j - first_j + 1, 8};
+    return {last_i - first_i + 1, last_j - first_j + 1};
 }
 
-void write_signature(gif_sink* out, int TYPE) {
-    sink_write(out, TYPE == CHART_FILE ? "CHTV32" : "GIF87a", 6);
-}
+// The chart grid's pixels a row at a time, as NextEntry would give them one by one: its
+// first call starts the image and gives the first pixel, the rest of each row follows as
+// a run.
+class Grid_pixels {
+  public:
+    std::span<const uint8_t> operator()() {
+        if (first_) {
+            first_ = false;
+            int p = NextEntry(1);
+            if (p < 0) return {};
+            pixel_ = static_cast<uint8_t>(p);
+            return {&pixel_, 1};
+        }
+        const unsigned char* run = nullptr;
+        int n = NextEntry_run(&run);
+        return {run, static_cast<size_t>(n)};
+    }
 
-void write_screen_descriptor(gif_sink* out, const Image_size& size) {
-    Putword(size.width, out);
-    Putword(size.height, out);
-    sink_putc(out, SCREEN_FLAGS);
-    sink_putc(out, 0); // background
-    sink_putc(out, 0); // aspect
-}
+  private:
+    bool first_ = true;
+    uint8_t pixel_ = 0;
+};
 
-// The 16 palette entries, each component at one of the levels 0, 85, 170, 255.
-void write_color_table(gif_sink* out) {
+// The pixels of a source that gives them one at a time (PrtEntry), gathered into runs.
+class Pixels_one_by_one {
+  public:
+    explicit Pixels_one_by_one(int (*source)(int re_init)) : source_(source) {}
+    std::span<const uint8_t> operator()() {
+        size_t n = 0;
+        while (!done_ && n < RUN) {
+            int p = source_(first_ ? 1 : 0);
+            first_ = false;
+            if (p < 0) {
+                done_ = true;
+                break;
+            }
+            run_[n++] = static_cast<uint8_t>(p);
+        }
+        return {run_.data(), n};
+    }
+
+  private:
+    static constexpr size_t RUN = 4096;
+    int (*source_)(int);
+    bool first_ = true;
+    bool done_ = false;
+    std::vector<uint8_t> run_ = std::vector<uint8_t>(RUN);
+};
+
+std::array<uint8_t, chart::PALETTE_SIZE> screen_palette() {
     palettetype palette;
     getpalette(&palette);
-    for (int k = 0; k < 16; ++k) {
-        unsigned char rgb[3];
-        rgb_of_ega(palette.colors[k] & 63, rgb);
-        sink_write(out, rgb, 3);
-    }
+    std::array<uint8_t, chart::PALETTE_SIZE> p{};
+    for (int k = 0; k < chart::PALETTE_SIZE; ++k)
+        p[k] = static_cast<uint8_t>(palette.colors[k] & 63);
+    return p;
 }
 
-void write_image_descriptor(gif_sink* out, const Image_size& size) {
-    sink_putc(out, ',');
-    Putword(0, out); // left
-    Putword(0, out); // top
-    Putword(size.width, out);
-    Putword(size.height, out);
-    sink_putc(out, 0); // not interlaced, no local table
-}
-
-// A gauge as its whole part and hundredths. The hundredths are rounded, so that a value
-// read back from a chart file (whole + hundredths / 100 in a float) is written again
-// with the same two bytes.
-void gauge_bytes(float gauge, int* whole, int* hundredths) {
-    long total = std::lround(static_cast<double>(gauge) * 100.0);
-    *whole = static_cast<int>(total / 100);
-    *hundredths = static_cast<int>(total % 100);
-}
-
-void write_chart_settings(gif_sink* out) {
-    for (int k = 1; k <= STORED_SYMBOL_COLORS; ++k)
-        sink_putc(out, symbol_table[k].symbol_color & 0xFF);
-    int spi, spi_hundredths, rpi, rpi_hundredths;
-    gauge_bytes(Stitchs_per_inch, &spi, &spi_hundredths);
-    gauge_bytes(Rows_per_inch, &rpi, &rpi_hundredths);
-    sink_putc(out, spi & 0xFF);
-    sink_putc(out, rpi & 0xFF);
-    sink_putc(out, Dash_line_across & 0xFF);
-    sink_putc(out, Dash_line_up_down & 0xFF);
-    sink_putc(out, spi_hundredths);
-    sink_putc(out, rpi_hundredths);
+chart::Settings chart_settings() {
+    chart::Settings s;
+    for (int k = 1; k <= chart::SYMBOLS; ++k)
+        s.symbol_colors[k] = static_cast<uint8_t>(symbol_table[k].symbol_color & 0xFF);
+    s.gauge = {Stitchs_per_inch, Rows_per_inch};
+    s.lines = {Dash_line_across, Dash_line_up_down};
+    return s;
 }
 
 // A name beside name that no file has yet, created empty; "" when none can be made.
@@ -207,18 +184,26 @@ std::string make_temporary_beside(const char* name, int* fd) {
 
 } // namespace
 
-int write_chart_image(gif_sink* sink, int TYPE) {
+int write_chart_image(chart::Byte_sink* sink, int TYPE) {
+    const chart::File_kind kind = kind_of(TYPE);
     const Image_size size = size_of_image(TYPE);
-    write_signature(sink, TYPE);
-    write_screen_descriptor(sink, size);
-    write_color_table(sink);
-    write_image_descriptor(sink, size);
-    if (TYPE == CHART_FILE) write_chart_settings(sink);
-    sink_putc(sink, size.code_size);
-    long pixels = compress(size.code_size + 1, sink, TYPE);
-    sink_putc(sink, 0);   // block terminator
-    sink_putc(sink, ';'); // trailer
-    sink_flush(sink);
+    chart::write_signature(*sink, kind);
+    chart::write_screen_descriptor(*sink, size.width, size.height);
+    chart::write_color_table(*sink, screen_palette());
+    chart::write_image_descriptor(*sink, size.width, size.height);
+    if (TYPE == CHART_FILE) chart::write_settings_block(*sink, chart_settings());
+    long pixels = 0;
+    if (TYPE == PRINT_IMAGE)
+        pixels = chart::encode_image(*sink, chart::code_size_of(kind), Pixels_one_by_one(PrtEntry));
+    else
+        pixels = chart::encode_image(*sink, chart::code_size_of(kind), Grid_pixels());
+    // A chart without a thread key is written as it always was.
+    if (TYPE == CHART_FILE && has_thread_key()) {
+        const std::vector<uint8_t> block = chart::key_block(thread_key);
+        sink->write(block.data(), block.size());
+    }
+    chart::write_trailer(*sink);
+    sink->flush();
     return pixels < static_cast<long>(size.width) * size.height ? -1 : 0;
 }
 
@@ -232,11 +217,13 @@ int save_chart_file(const char* name, int TYPE) {
         std::remove(temp.c_str());
         return 24;
     }
-    gif_sink* sink = new gif_sink;
-    sink_to_file(sink, file);
-    int result = write_chart_image(sink, TYPE);
-    bool written = sink_flush(sink) && std::fflush(file) == 0 && ::fsync(fd) == 0;
-    delete sink;
+    int result = 0;
+    bool written = false;
+    {
+        chart::Byte_sink sink(file);
+        result = write_chart_image(&sink, TYPE);
+        written = sink.flush() && std::fflush(file) == 0 && ::fsync(fd) == 0;
+    }
     written = std::fclose(file) == 0 && written;
     if (!written) result = 24;
     if (result == 0 && std::rename(temp.c_str(), name) != 0) result = 24;

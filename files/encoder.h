@@ -1,33 +1,8 @@
-// The file writer: the chart as a picture file (TYPE 10) or a chart file (11), and print
-// images (12), written through a byte sink (a file or bytes in memory).
+// The save commands: the chart as a picture file (TYPE 10) or a chart file (11), and
+// print images (12), written with the chart library's writer and encoder.
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
-#include <vector>
-
-// ---- the byte sink ----
-constexpr std::size_t GIF_SINK_BUFFER = 16384;
-struct gif_sink {
-    std::FILE* file = nullptr;                    // written to when not null
-    std::vector<unsigned char>* memory = nullptr; // else appended to
-    bool failed = false;                          // a write to the file failed
-    std::size_t count = 0;                        // bytes waiting in buffer
-    unsigned char buffer[GIF_SINK_BUFFER];
-};
-void sink_to_file(gif_sink* sink, std::FILE* file);
-void sink_to_memory(gif_sink* sink, std::vector<unsigned char>* memory);
-// Writes out the bytes waiting; false when the sink has failed.
-bool sink_flush(gif_sink* sink);
-inline void sink_putc(gif_sink* sink, int c) {
-    if (sink->count == GIF_SINK_BUFFER) sink_flush(sink);
-    sink->buffer[sink->count++] = static_cast<unsigned char>(c);
-}
-void sink_write(gif_sink* sink, const void* data, std::size_t n);
-
-// ---- pixel sources ----
-// re_init 1 for the first pixel of an image; the next pixel (0..255) or -1 at the end.
-using pixel_source = int (*)(int re_init);
+#include "chart/bytes.h"
 
 // ---- operations ----
 // The save command: asks for the name in the file list, writes the file beside the old
@@ -40,13 +15,12 @@ int Save_now(int TYPE);
 // ended early (a print image the user cancelled), 24 when the file could not be written;
 // in both failures the file that had the name before is left as it was.
 int save_chart_file(const char* name, int TYPE);
-// Writes the whole file of kind TYPE (header, chart settings for 11, image data,
-// terminator and trailer) to the sink. 0 when every pixel was written, -1 when the pixel
-// source ended early (the user cancelled a print image); the sink's failed flag tells
-// of write errors.
-int write_chart_image(gif_sink* sink, int TYPE);
-// w as two bytes, low byte first.
-void Putword(int w, gif_sink* fp);
+// Writes the whole file of kind TYPE (header, chart settings for 11, image data, the
+// thread key block for 11 when the key has an entry, trailer) to the sink: the chart's
+// extent of the grid with NextEntry, the print image with PrtEntry at code size 4. 0
+// when every pixel was written, -1 when the pixel source ended early (the user cancelled
+// a print image); the sink's failed flag tells of write errors.
+int write_chart_image(chart::Byte_sink* sink, int TYPE);
 // The chart grid's pixel source: the picture extent row by row, with the "SAVING FILE"
 // title and a progress dot per row.
 int NextEntry(int re_init);

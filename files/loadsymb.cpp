@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/key.h"
 #include "edit/infostuf.h"
 #include "edit/undo.h"
 #include "files/decoder.h"
@@ -15,6 +16,8 @@
 #include "menus/oneline.h"
 #include "platform/graphics.h"
 #include "shell/initiali.h"
+
+chart::Thread_key thread_key{};
 
 namespace {
 
@@ -37,8 +40,7 @@ int load_chart_file(const char* name, int FUNCTION) {
         Error_message(24, 0);
         return 24;
     }
-    gif_source* src = new gif_source;
-    source_from_file(src, opened.file);
+    chart::Byte_source src(opened.file);
 
     // Until the first row reaches the grid, the size must keep describing the chart
     // that is still in it.
@@ -47,7 +49,10 @@ int load_chart_file(const char* name, int FUNCTION) {
     int refused = 0;
     int INTERLACED = 0;
     bool gauged = false;
-    if (version(&INTERLACED, src) != 0)
+    Color_tables tables;
+    const int header = version(&INTERLACED, &src, &tables);
+    apply_color_tables(tables);
+    if (header != 0)
         refused = 25;
     else if (Image_height > GRID_ROWS)
         refused = 26;
@@ -56,13 +61,19 @@ int load_chart_file(const char* name, int FUNCTION) {
     else if (Image_width == 0 || Image_height == 0)
         refused = 28; // an image without pixels gives no chart
     if (refused == 0) {
-        if (FUNCTION == CHART_FILE) cht_decode(src);
+        if (FUNCTION == CHART_FILE) cht_decode(&src);
         Calculate_Gauge();
         gauged = true;
         clearviewport();
-        if (decoder(src, INTERLACED, 0) != 0) refused = 28;
+        if (decoder(&src, INTERLACED, Load_Grid) != 0) refused = 28;
     }
-    delete src;
+    // Once rows of the new file are in the grid, the key is the new file's: a chart
+    // file's key block after the image data (a damaged or unknown one gives none), none
+    // for a picture.
+    if (gauged && grid_rows_loaded() > 0) {
+        thread_key = {};
+        if (refused == 0 && FUNCTION == CHART_FILE) thread_key = chart::read_key_block(src);
+    }
 
     if (refused != 0 || grid_rows_loaded() == 0) {
         Image_width = old_width;
@@ -85,6 +96,12 @@ int load_chart_file(const char* name, int FUNCTION) {
     DOSYMBOLS = 1;
     REDRAW = 1;
     return 0;
+}
+
+bool has_thread_key() {
+    for (const auto& entry : thread_key)
+        if (entry) return true;
+    return false;
 }
 
 int Load_symbols(int FUNCTION) {

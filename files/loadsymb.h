@@ -2,6 +2,16 @@
 // file list becomes the chart.
 #pragma once
 
+#include "chart/chart.h"
+
+// ---- the chart's thread key ----
+// What each symbol index stands for (brand, code, name, exact colour), when the chart
+// came with a key: read from a chart file's key block by the open command, written after
+// the image data by the chart file save; empty for a picture and a new chart.
+extern chart::Thread_key thread_key;
+// Whether the key has an entry for any symbol index.
+bool has_thread_key();
+
 // ---- operations ----
 // Lets the user choose a file and loads it into the chart grid; refusals and failures
 // are shown as messages 24 to 28. The result carries no meaning.

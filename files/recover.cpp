@@ -32,10 +32,10 @@ bool make_directories(const std::string& path) {
 // screen being cleared on the way out, so the user sees no change.
 std::vector<unsigned char> chart_file_bytes() {
     std::vector<unsigned char> bytes;
-    gif_sink* sink = new gif_sink;
-    sink_to_memory(sink, &bytes);
-    write_chart_image(sink, 11);
-    delete sink;
+    {
+        chart::Byte_sink sink(bytes);
+        write_chart_image(&sink, 11);
+    }
     return bytes;
 }
 

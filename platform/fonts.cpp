@@ -4,13 +4,7 @@
 
 #include <cstdlib>
 
-// ---- Tables made by tools/mkfonts ----
-namespace font_tables {
-extern const uint8_t bitmap_rows[256][8];
-extern const uint8_t small_advances[95];
-extern const uint16_t small_first_segment[96];
-extern const int8_t small_segments[][4];
-} // namespace font_tables
+#include "platform/font_tables.h"
 
 namespace {
 

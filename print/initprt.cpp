@@ -1,5 +1,5 @@
 // The glyph table and its loading from the glyph file: a GIF file of one image per glyph,
-// read with the program's own GIF reader and decoder, the rows going to Load_Prt_table.
+// read with the chart library's GIF reader and decoder, the rows going to Load_Prt_table.
 #include "print/initprt.h"
 
 #include <cstdio>
@@ -20,19 +20,15 @@ namespace {
 
 constexpr int GLYPH_FILE_MISSING = 33;
 constexpr int GLYPH_FILE_DAMAGED = 34;
-constexpr int PRINTER_TABLE_LOADER = 1;
 
 // Reads single bytes up to the next image separator; false at the end of the file.
-bool skip_to_next_image(gif_source* glyphs) {
+bool skip_to_next_image(chart::Byte_source& glyphs) {
     for (;;) {
-        int c = source_getc(glyphs);
+        int c = glyphs.get();
         if (c < 0) return false;
         if (c == ',') return true;
     }
 }
-
-// The reader's buffer is large: one for the whole run rather than on the stack.
-gif_source glyph_source;
 
 } // namespace
 
@@ -54,21 +50,23 @@ void init_print_stuff() {
     palettetype saved;
     getpalette(&saved);
     // The signature is not looked at: a damaged file is decoded as far as it goes.
-    gif_source* glyphs = &glyph_source;
-    source_from_file(glyphs, glyph_file);
+    chart::Byte_source glyphs(glyph_file);
     int INTERLACED = 0;
-    version(&INTERLACED, glyphs);
+    Color_tables tables;
+    version(&INTERLACED, &glyphs, &tables);
+    apply_color_tables(tables);
     for (int i = 0; i < PRINT_GLYPH_BYTES; ++i)
         print_stuff[i] = 0;
     for (;;) {
-        if (decoder(glyphs, INTERLACED, PRINTER_TABLE_LOADER) != 0) {
+        if (decoder(&glyphs, INTERLACED, Load_Prt_table) != 0) {
             std::fclose(glyph_file);
             setallpalette(&saved);
             Error_message(GLYPH_FILE_DAMAGED, 1);
             return;
         }
         if (!skip_to_next_image(glyphs)) break;
-        imageinf(glyphs, &INTERLACED);
+        imageinf(&glyphs, &INTERLACED, &tables);
+        colormap(tables.local);
     }
     finish_prt_table();
     std::fclose(glyph_file);

@@ -50,13 +50,14 @@ int keep_rows(unsigned char* p, int n, int, int reset) {
     return 0;
 }
 
-// Runs the decoder on image data (code size byte on) for a w-wide image.
+// Runs the decoder on image data (code size byte on) for a w-wide image of as many rows
+// as the grid holds.
 int decode_data(const Bytes& data, int w) {
     rows_seen.clear();
     Image_width = w;
-    gif_source src;
-    source_from_memory(&src, data.data(), data.size());
-    return decode_image(&src, 0, keep_rows);
+    Image_height = GRID_ROWS;
+    chart::Byte_source src(data);
+    return decoder(&src, 0, keep_rows);
 }
 
 // Packs codes of the given widths least significant bit first into one sub-block.
@@ -199,10 +200,9 @@ TEST_F(Decoder, SurplusRowsAreDroppedAndTheShortLastRowIsHandedOn) {
     // Through the grid loader: a 3 x 1 picture given 7 pixels keeps the first row only.
     Image_height = 1;
     Image_width = 3;
-    gif_source src;
     Bytes data = pack_codes(2, codes);
-    source_from_memory(&src, data.data(), data.size());
-    EXPECT_EQ(decoder(&src, 0, 0), 0);
+    chart::Byte_source src(data);
+    EXPECT_EQ(decoder(&src, 0, Load_Grid), 0);
     EXPECT_EQ(grid_picture(), Bytes({1, 1, 1}));
     EXPECT_EQ(NUM_OF_SYMBOLS, 3);
 }
@@ -232,9 +232,8 @@ TEST_F(Decoder, DataThatEndsEarlyKeepsTheGridAsItWas) {
         SCOPED_TRACE(c.what);
         Image_width = 5;
         Image_height = 5;
-        gif_source src;
-        source_from_memory(&src, c.data.data(), c.data.size());
-        EXPECT_EQ(decoder(&src, 0, 0), 0);
+        chart::Byte_source src(c.data);
+        EXPECT_EQ(decoder(&src, 0, Load_Grid), 0);
         EXPECT_EQ(grid_rows_loaded(), 0);
         EXPECT_EQ(start_j, old_start_j);
         EXPECT_EQ(TOP, old_TOP);

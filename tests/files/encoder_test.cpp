@@ -9,7 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "files/compress.h"
+#include "chart/encoder.h"
 #include "gif_fixtures.h"
 #include "print/initprt.h"
 #include "print/printent.h"
@@ -115,19 +115,26 @@ TEST_F(Writer, OneStitchChartIsExactlyTheseBytes) {
     EXPECT_EQ(save_to_memory(10), expected);
 }
 
-int pixels_left = 0;
-int four_ones(int re_init) {
-    if (re_init) pixels_left = 4;
-    return pixels_left-- > 0 ? 1 : -1;
-}
-
 TEST_F(Writer, CodeWidthGrowsAfterTheCodeThatFillsTheWidth) {
-    // Code size 2: clear, 1, 6 ("1 1"), 1 at 3 bits; the end code at 4 bits.
+    // Code size 2: clear, 1, 6 ("1 1"), 1 at 3 bits; the end code at 4 bits. The code
+    // size byte before the sub-block and the block terminator after it.
     Bytes out;
-    gif_sink sink;
-    sink_to_memory(&sink, &out);
-    EXPECT_EQ(compress_from(3, &sink, four_ones), 4);
-    EXPECT_EQ(out, Bytes({2, 0x8C, 0x53}));
+    {
+        chart::Byte_sink sink(out);
+        const Bytes four_ones = {1, 1, 1, 1};
+        bool given = false;
+        EXPECT_EQ(chart::encode_image(sink, 2,
+                                      [&]() -> std::span<const uint8_t> {
+                                          if (given) return {};
+                                          given = true;
+                                          return four_ones;
+                                      }),
+                  4);
+    }
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out.front(), 2);
+    EXPECT_EQ(out.back(), 0);
+    EXPECT_EQ(Bytes(out.begin() + 1, out.end() - 1), Bytes({2, 0x8C, 0x53}));
 }
 
 TEST_F(Writer, LongImagesUseAllWidthsClearAndFullSubBlocks) {
@@ -351,13 +358,13 @@ TEST_F(Writer, PrintImageHeaderHoldsEveryRowThePageHas) {
         static Bytes all;
         all.clear();
         Image_width = width;
-        gif_source src;
-        source_from_memory(&src, file.data() + 71, file.size() - 71);
-        EXPECT_EQ(decode_image(&src, 0,
-                               [](unsigned char* p, int n, int, int) {
-                                   all.insert(all.end(), p, p + n);
-                                   return 0;
-                               }),
+        Image_height = height;
+        chart::Byte_source src(std::span<const uint8_t>(file).subspan(71));
+        EXPECT_EQ(decoder(&src, 0,
+                          [](unsigned char* p, int n, int, int) {
+                              all.insert(all.end(), p, p + n);
+                              return 0;
+                          }),
                   0);
         EXPECT_EQ(all.size(), static_cast<size_t>(width) * height);
         for (uint8_t v : all)
@@ -438,10 +445,11 @@ TEST_F(Safe_save, AFailedSaveKeepsTheOldFileAndSaysSo) {
 TEST_F(Safe_save, ASinkThatCannotWriteFails) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     if (full == nullptr) GTEST_SKIP() << "no /dev/full";
-    gif_sink sink;
-    sink_to_file(&sink, full);
-    write_chart_image(&sink, 10);
-    EXPECT_TRUE(sink.failed);
+    {
+        chart::Byte_sink sink(full);
+        write_chart_image(&sink, 10);
+        EXPECT_TRUE(sink.failed());
+    }
     std::fclose(full);
 }
 

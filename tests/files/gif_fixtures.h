@@ -165,14 +165,14 @@ struct Load_result {
 // the chart settings block), as the open command does after the size tests.
 inline Load_result load_bytes(const Bytes& bytes, int FUNCTION = 10) {
     Load_result r;
-    auto* src = new gif_source;
-    source_from_memory(src, bytes.data(), bytes.size());
-    r.header = version(&r.INTERLACED, src);
+    chart::Byte_source src(bytes);
+    Color_tables tables;
+    r.header = version(&r.INTERLACED, &src, &tables);
+    apply_color_tables(tables);
     if (r.header == 0 && Image_width <= 640 && Image_height <= 480) {
-        if (FUNCTION == 11) cht_decode(src);
-        r.decode = decoder(src, r.INTERLACED, 0);
+        if (FUNCTION == 11) cht_decode(&src);
+        r.decode = decoder(&src, r.INTERLACED, Load_Grid);
     }
-    delete src;
     return r;
 }
 
@@ -200,10 +200,10 @@ inline void put_picture(int w, int h, const Bytes& pixels) {
 
 inline Bytes save_to_memory(int TYPE) {
     Bytes out;
-    auto* sink = new gif_sink;
-    sink_to_memory(sink, &out);
-    write_chart_image(sink, TYPE);
-    delete sink;
+    {
+        chart::Byte_sink sink(out);
+        write_chart_image(&sink, TYPE);
+    }
     return out;
 }
 

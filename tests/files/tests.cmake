@@ -12,8 +12,9 @@ if(TARGET files_loadsymb_test)
   endforeach()
 endif()
 
-# The reader's fuzzing run: a clang build of its own, 60 seconds over a seed corpus made
-# at test time and the kept regression inputs. Run once, in the build without sanitizers
+# The chart library reader's fuzzing run: a clang build of its own, 60 seconds over a seed
+# corpus made at test time (hostile files among them) and the kept regression inputs,
+# with a per-input time limit. Run once per test command, in the build without sanitizers
 # (the fuzzing target has its own).
 if(NOT GIFCHT_SANITIZE)
   add_test(NAME files_reader_fuzz

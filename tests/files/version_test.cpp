@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chart/header.h"
 #include "gif_fixtures.h"
 #include "shell/initiali.h"
 
@@ -56,10 +57,11 @@ Bytes header(const char* signature, const Bytes& table, int w, int h, int flags 
 }
 
 int read_header(const Bytes& b, int* INTERLACED, size_t* used = nullptr) {
-    gif_source src;
-    source_from_memory(&src, b.data(), b.size());
-    int r = version(INTERLACED, &src);
-    if (used) *used = static_cast<size_t>(src.next - b.data());
+    chart::Byte_source src(b);
+    Color_tables tables;
+    int r = version(INTERLACED, &src, &tables);
+    apply_color_tables(tables);
+    if (used) *used = static_cast<size_t>(src.offset());
     return r;
 }
 
@@ -134,15 +136,15 @@ TEST_F(Header, ComponentBytesAndTheirBands) {
           Case{255, 0, 0, 0x24}, Case{0, 64, 0, 0x10}, Case{0, 128, 0, 0x02}, Case{0, 192, 0, 0x12},
           Case{0, 0, 64, 0x08}, Case{0, 0, 128, 0x01}, Case{0, 0, 192, 0x09},
           Case{85, 170, 255, 0x2B}, Case{255, 255, 255, 63}}) {
-        EXPECT_EQ(ega_color_of(c.r, c.g, c.b), c.color) << c.r << " " << c.g << " " << c.b;
+        EXPECT_EQ(chart::ega_color_of(c.r, c.g, c.b), c.color) << c.r << " " << c.g << " " << c.b;
     }
     // The writer's levels read back as the colour they came from, for every colour.
     for (int v = 0; v < 64; ++v) {
-        unsigned char rgb[3];
-        rgb_of_ega(v, rgb);
+        const chart::Rgb c = chart::rgb_of_ega(v);
+        const unsigned char rgb[3] = {c.r, c.g, c.b};
         for (unsigned char x : rgb)
             EXPECT_TRUE(x == 0 || x == 85 || x == 170 || x == 255);
-        EXPECT_EQ(ega_color_of(rgb[0], rgb[1], rgb[2]), v);
+        EXPECT_EQ(chart::ega_color_of(rgb[0], rgb[1], rgb[2]), v);
     }
 }
 
@@ -152,9 +154,8 @@ TEST_F(Header, ColourTableSetsOnlyTheEntriesItMay) {
     const int colors[16] = {5, 9, 63, 8, 16, 24, 1, 36, 48, 7, 0, 62, 40, 33, 27, 12};
     Bytes table;
     for (int v : colors) {
-        unsigned char rgb[3];
-        rgb_of_ega(v, rgb);
-        table.insert(table.end(), rgb, rgb + 3);
+        const chart::Rgb c = chart::rgb_of_ega(v);
+        table.insert(table.end(), {c.r, c.g, c.b});
     }
     int INTERLACED = 0;
     ASSERT_EQ(read_header(header("GIF87a", table, 2, 2), &INTERLACED), 0);
@@ -168,9 +169,8 @@ TEST_F(Header, ColourTableSetsOnlyTheEntriesItMay) {
 TEST_F(Header, LargeTablesAreReadInFullAndTheirHighEntriesIgnored) {
     Bytes table;
     for (int k = 0; k < 256; ++k) {
-        unsigned char rgb[3];
-        rgb_of_ega(k < 16 ? 0 : 33, rgb); // entries 1..15 black: never set
-        table.insert(table.end(), rgb, rgb + 3);
+        const chart::Rgb c = chart::rgb_of_ega(k < 16 ? 0 : 33); // entries 1..15 black: never set
+        table.insert(table.end(), {c.r, c.g, c.b});
     }
     Bytes b = header("GIF87a", table, 5, 6);
     b.push_back(8);
@@ -200,10 +200,9 @@ TEST_F(Header, ChartSettingsBlockByVersion) {
         Stitchs_per_inch = Rows_per_inch = 1.0f;
         Dash_line_across = Dash_line_up_down = 1;
         VERSION = c.version;
-        gif_source src;
-        source_from_memory(&src, block.data(), block.size());
+        chart::Byte_source src(block);
         cht_decode(&src);
-        EXPECT_EQ(static_cast<size_t>(src.next - block.data()), c.bytes_read);
+        EXPECT_EQ(static_cast<size_t>(src.offset()), c.bytes_read);
         for (int k = 1; k <= 253; ++k)
             ASSERT_EQ(symbol_table[k].symbol_color, k);
         EXPECT_EQ(Stitchs_per_inch, c.spi);
@@ -220,8 +219,7 @@ TEST_F(Header, AChartFileWithAGaugeOfZeroKeepsTheGaugeInUse) {
     Stitchs_per_inch = 12.0f;
     Rows_per_inch = 10.0f;
     VERSION = 32;
-    gif_source src;
-    source_from_memory(&src, block.data(), block.size());
+    chart::Byte_source src(block);
     cht_decode(&src);
     EXPECT_EQ(Stitchs_per_inch, 12.0f);
     EXPECT_EQ(Rows_per_inch, 7.0f);

@@ -186,10 +186,11 @@ TEST_F(Print_image, TheWrittenFileHoldsEveryRowTheSourceGives) {
     Raster rows = produce();
 
     std::vector<unsigned char> file;
-    gif_sink sink;
-    sink_to_memory(&sink, &file);
-    ASSERT_EQ(write_chart_image(&sink, 12), 0);
-    sink_flush(&sink);
+    {
+        chart::Byte_sink sink(file);
+        ASSERT_EQ(write_chart_image(&sink, 12), 0);
+        sink.flush();
+    }
 
     Memory_reader reader{&file};
     int error = 0;

@@ -1,7 +1,9 @@
 // Writes the seed corpus of the reader's fuzzing target into the directory given: small
 // GIF files written by giflib (code sizes 2 to 8, interlaced, local tables, GIF87a and
 // GIF89a), chart files, and broken forms of them (cut off, an empty sub-block, a wrong
-// code size, a flipped byte, an extension block, oversized descriptors).
+// code size, a flipped byte, an extension block, oversized descriptors), and hostile
+// files whose image data is all 0xFF bytes, so that every code defines a string one
+// longer than the last: slow to decode unless decoding ends when the image is full.
 #include <gif_lib.h>
 
 #include <cstdio>
@@ -52,6 +54,39 @@ size_t data_start(const Bytes& g) {
     p += 10;
     if (g[p - 1] & 0x80) p += 3u * (2u << (g[p - 1] & 7));
     return p; // the code size byte
+}
+
+// A w x h picture file (code size cs, a global table of 2^cs entries) whose image data is
+// data_bytes bytes of 0xFF; signature "GIF87a" or "CHTV32" (then with a settings block).
+Bytes hostile(int w, int h, int cs, bool interlaced, size_t data_bytes, bool chart) {
+    Bytes f(chart ? Bytes{'C', 'H', 'T', 'V', '3', '2'} : Bytes{'G', 'I', 'F', '8', '7', 'a'});
+    const unsigned char screen[] = {static_cast<unsigned char>(w),
+                                    static_cast<unsigned char>(w >> 8),
+                                    static_cast<unsigned char>(h),
+                                    static_cast<unsigned char>(h >> 8),
+                                    static_cast<unsigned char>(0x80 | (cs - 1)),
+                                    0,
+                                    0};
+    f.insert(f.end(), screen, screen + sizeof screen);
+    f.resize(f.size() + 3u * (1u << cs), 0x55);
+    const unsigned char descriptor[] = {
+        ',',       0,
+        0,         0,
+        0,         screen[0],
+        screen[1], screen[2],
+        screen[3], static_cast<unsigned char>(interlaced ? 0x40 : 0)};
+    f.insert(f.end(), descriptor, descriptor + sizeof descriptor);
+    if (chart) f.resize(f.size() + 259, 3);
+    f.push_back(static_cast<unsigned char>(cs));
+    for (size_t left = data_bytes; left > 0;) {
+        size_t n = left < 255 ? left : 255;
+        f.push_back(static_cast<unsigned char>(n));
+        f.insert(f.end(), n, 0xFF);
+        left -= n;
+    }
+    f.push_back(0);
+    f.push_back(';');
+    return f;
 }
 
 void write(const std::string& dir, const std::string& name, const Bytes& b) {
@@ -117,6 +152,12 @@ int main(int argc, char** argv) {
     big[desc + 5] = 0x80;
     big[desc + 6] = 0x02; // 640 wide
     seed(big);
+    // Hostile image data, just under the fuzzer's largest input (64 KB).
+    seed(hostile(640, 480, 8, false, 60000, false));
+    seed(hostile(640, 480, 8, true, 60000, false));
+    seed(hostile(640, 480, 8, false, 60000, true));
+    seed(hostile(1, 480, 2, false, 60000, false));
+    seed(hostile(640, 1, 4, false, 60000, false));
     std::printf("%d seeds\n", n);
     return 0;
 }

@@ -1,7 +1,9 @@
 # Builds the reader's fuzzing target with clang in a configuration of its own, makes the
 # seed corpus and runs the fuzzer for a bounded time over the seeds and the kept
-# regression inputs. Any crash, sanitizer report or hang fails the test; the input that
-# caused it is left in the artifact directory to be kept in tests/files/regressions.
+# regression inputs. Any crash, sanitizer report, hang or input slower than the per-input
+# limit (2 s; the slowest seed, hostile image data of 60 KB, takes some 20 ms) fails the
+# test; the input that caused it is left in the artifact directory to be kept in
+# tests/files/regressions.
 # Variables: SOURCE (tests/files), WORK (a build directory), SECONDS.
 find_program(CLANGXX clang++)
 if(NOT CLANGXX)
@@ -30,7 +32,7 @@ execute_process(COMMAND ${WORK}/build/make_seeds ${WORK}/corpus RESULT_VARIABLE 
 if(NOT seeded EQUAL 0)
   message(FATAL_ERROR "the seed corpus could not be made")
 endif()
-execute_process(COMMAND ${WORK}/build/reader_fuzz -max_total_time=${SECONDS} -timeout=10
+execute_process(COMMAND ${WORK}/build/reader_fuzz -max_total_time=${SECONDS} -timeout=2
   -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
   -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus ${SOURCE}/regressions
   RESULT_VARIABLE fuzzed)

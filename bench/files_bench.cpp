@@ -1,0 +1,167 @@
+// The open and save commands' reading and writing against giflib on the same 640 x 480
+// pictures (16 and 256 colours, noisy and flat): decoding a file into the chart grid
+// (with the grid loader's placement and progress dots), and encoding the grid into a
+// file, both at code size 8. The counters give the file sizes.
+#include <benchmark/benchmark.h>
+#include <gif_lib.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "files/decoder.h"
+#include "files/encoder.h"
+#include "files/version.h"
+#include "grid/findrow.h"
+#include "platform/testing.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+constexpr int W = 640, H = 480;
+
+Bytes picture(int colors, bool noisy) {
+    Bytes p(static_cast<size_t>(W) * H);
+    std::mt19937 rng(42);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            p[static_cast<size_t>(y) * W + x] = static_cast<unsigned char>(
+                noisy ? rng() % colors : ((x / 40) + (y / 30) * 3) % colors);
+    return p;
+}
+
+int to_bytes(GifFileType* gif, const GifByteType* data, int n) {
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + n);
+    return n;
+}
+
+struct Cursor {
+    const Bytes* bytes;
+    size_t at;
+};
+int from_bytes(GifFileType* gif, GifByteType* to, int n) {
+    auto* c = static_cast<Cursor*>(gif->UserData);
+    size_t take = std::min(static_cast<size_t>(n), c->bytes->size() - c->at);
+    std::memcpy(to, c->bytes->data() + c->at, take);
+    c->at += take;
+    return static_cast<int>(take);
+}
+
+// giflib's file of the grid's picture, at code size 8 (a table of 256 entries).
+Bytes giflib_encode_grid() {
+    static ColorMapObject* map = [] {
+        GifColorType colors[256] = {};
+        return GifMakeMapObject(256, colors);
+    }();
+    Bytes out;
+    out.reserve(1 << 20);
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, to_bytes, &err);
+    EGifPutScreenDesc(gif, W, H, 8, 0, map);
+    EGifPutImageDesc(gif, 0, 0, W, H, false, nullptr);
+    for (int j = start_j; j <= end_j; ++j) {
+        Find_row(j);
+        EGifPutLine(gif, this_row + start_i, W);
+    }
+    EGifCloseFile(gif, &err);
+    return out;
+}
+
+// The picture in the grid, as the loader leaves it.
+void put_in_grid(const Bytes& p) {
+    Image_width = W;
+    Image_height = H;
+    for (int y = 0; y < H; ++y)
+        Load_Grid(const_cast<unsigned char*>(p.data()) + static_cast<size_t>(y) * W, W, 0, y == 0);
+}
+
+Bytes program_encode_grid() {
+    Bytes out;
+    out.reserve(1 << 20);
+    chart::Byte_sink sink(out);
+    write_chart_image(&sink, 10);
+    sink.flush();
+    return out;
+}
+
+void set_up(int colors, bool noisy) {
+    static bool started = false;
+    if (!started) {
+        platform_testing::start_graphics("vga");
+        started = true;
+    }
+    put_in_grid(picture(colors, noisy));
+}
+
+void Decode_program(benchmark::State& state) {
+    set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const Bytes file = program_encode_grid();
+    for (auto _ : state) {
+        chart::Byte_source src(file);
+        int INTERLACED = 0;
+        Color_tables tables;
+        version(&INTERLACED, &src, &tables);
+        apply_color_tables(tables);
+        benchmark::DoNotOptimize(decoder(&src, INTERLACED, Load_Grid));
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.size());
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+void Decode_giflib(benchmark::State& state) {
+    set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const Bytes file = program_encode_grid();
+    for (auto _ : state) {
+        Cursor c{&file, 0};
+        int err = 0;
+        GifFileType* gif = DGifOpen(&c, from_bytes, &err);
+        GifRecordType type;
+        DGifGetRecordType(gif, &type);
+        DGifGetImageDesc(gif);
+        for (int j = start_j; j <= end_j; ++j) {
+            Find_row(j);
+            DGifGetLine(gif, this_row + start_i, W);
+        }
+        DGifCloseFile(gif, &err);
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.size());
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+// Encodes the grid with encode; table_entries tells the header's size, so that the data
+// bytes can be compared (the program's table has 16 entries, giflib's 256).
+void encode_grid(benchmark::State& state, Bytes (*encode)(), int table_entries) {
+    set_up(static_cast<int>(state.range(0)), state.range(1) != 0);
+    size_t size = 0;
+    for (auto _ : state)
+        size = encode().size();
+    state.counters["file_bytes"] = static_cast<double>(size);
+    state.counters["data_bytes"] = static_cast<double>(size - 13 - 3 * table_entries);
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+void Encode_program(benchmark::State& state) {
+    encode_grid(state, program_encode_grid, 16);
+}
+void Encode_giflib(benchmark::State& state) {
+    encode_grid(state, giflib_encode_grid, 256);
+}
+
+// Arguments: colours, noisy (1) or flat (0).
+void pictures(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"colors", "noisy"});
+    for (int colors : {16, 256})
+        for (int noisy : {0, 1})
+            b->Args({colors, noisy});
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(Decode_program)->Apply(pictures);
+BENCHMARK(Decode_giflib)->Apply(pictures);
+BENCHMARK(Encode_program)->Apply(pictures);
+BENCHMARK(Encode_giflib)->Apply(pictures);
+
+} // namespace
+
+BENCHMARK_MAIN();

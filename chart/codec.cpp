@@ -1,0 +1,134 @@
+// Whole files to and from a Chart, on the streaming layer: the header, the settings
+// block, the image data and the thread key block.
+#include "chart/codec.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "chart/bytes.h"
+#include "chart/decoder.h"
+#include "chart/encoder.h"
+#include "chart/header.h"
+#include "chart/key.h"
+#include "chart/writer.h"
+
+namespace chart {
+
+namespace {
+
+Error error(Error_code code) {
+    switch (code) {
+    case Error_code::cannot_open:
+        return {code, "the file cannot be opened"};
+    case Error_code::not_a_picture:
+        return {code, "not a picture or chart file"};
+    case Error_code::too_high:
+        return {code, "the picture has more than 480 rows"};
+    case Error_code::too_wide:
+        return {code, "the picture is wider than 640 stitches"};
+    case Error_code::no_pixels:
+        return {code, "the picture has no pixels or its image data is damaged"};
+    case Error_code::bad_code_size:
+        return {code, "the image data has a code size outside 2 to 9"};
+    case Error_code::no_memory:
+        return {code, "there is not enough memory"};
+    case Error_code::cannot_write:
+        return {code, "the file cannot be written"};
+    }
+    return {code, "unknown error"};
+}
+
+// Row n of an interlaced image of h rows as it arrives: passes of every 8th row from 0,
+// every 8th from 4, every 4th from 2 and every 2nd from 1.
+int interlaced_row(int n, int h) {
+    static const int first[4] = {0, 4, 2, 1};
+    static const int step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        int rows = first[pass] < h ? (h - first[pass] + step[pass] - 1) / step[pass] : 0;
+        if (n < rows) return first[pass] + n * step[pass];
+        n -= rows;
+    }
+    return h;
+}
+
+Result<Chart> read_from(Byte_source& in) {
+    const Header h = read_header(in);
+    if (!h.accepted) return error(Error_code::not_a_picture);
+    if (h.image.height > MAX_HEIGHT) return error(Error_code::too_high);
+    if (h.image.width > MAX_WIDTH) return error(Error_code::too_wide);
+    if (h.image.width == 0 || h.image.height == 0) return error(Error_code::no_pixels);
+
+    Chart c = blank_chart(h.image.width, h.image.height);
+    apply_color_table(c.palette, h.global_table);
+    apply_color_table(c.palette, h.local_table);
+    if (h.is_chart) {
+        const Settings_block s = read_settings_block(in, h.version);
+        for (int k = 1; k <= s.colors_read; ++k)
+            c.symbol_colors[k] = s.symbol_colors[k];
+        c.gauge = gauge_after(s, c.gauge);
+        if (s.has_gauge) c.lines = {s.across, s.up_down};
+    }
+
+    int rows = 0;
+    const bool interlaced = h.image.interlaced;
+    auto place_row = [&](std::span<const uint8_t> row, bool) {
+        const int y = interlaced ? interlaced_row(rows, c.height) : rows;
+        ++rows;
+        if (y < c.height) {
+            const size_t n = row.size() < static_cast<size_t>(c.width) ? row.size() : c.width;
+            std::copy_n(row.begin(), n, c.stitches.begin() + static_cast<long>(y) * c.width);
+        }
+        return 0;
+    };
+    const Decode_result d = decode_image(in, c.width, c.height, place_row);
+    if (d.end == Decode_end::bad_code_size) return error(Error_code::bad_code_size);
+    if (d.end == Decode_end::no_memory) return error(Error_code::no_memory);
+    if (d.end != Decode_end::complete || rows == 0) return error(Error_code::no_pixels);
+    if (h.is_chart) c.key = read_key_block(in);
+    return c;
+}
+
+struct File_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+} // namespace
+
+Result<Chart> read_chart(std::span<const uint8_t> bytes) {
+    Byte_source in(bytes);
+    return read_from(in);
+}
+
+Result<Chart> read_chart_file(const std::string& path) {
+    std::unique_ptr<std::FILE, File_closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return error(Error_code::cannot_open);
+    Byte_source in(file.get());
+    return read_from(in);
+}
+
+std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind) {
+    std::vector<uint8_t> bytes;
+    {
+        Byte_sink out(bytes);
+        write_signature(out, kind);
+        write_screen_descriptor(out, chart.width, chart.height);
+        write_color_table(out, chart.palette);
+        write_image_descriptor(out, chart.width, chart.height);
+        if (kind == File_kind::chart)
+            write_settings_block(out, {chart.symbol_colors, chart.gauge, chart.lines});
+        int y = 0;
+        encode_image(out, code_size_of(kind), [&]() -> std::span<const uint8_t> {
+            if (y >= chart.height) return {};
+            return {chart.stitches.data() + static_cast<size_t>(y++) * chart.width,
+                    static_cast<size_t>(chart.width)};
+        });
+        if (kind == File_kind::chart && chart.has_key()) {
+            const std::vector<uint8_t> key = key_block(chart.key);
+            out.write(key.data(), key.size());
+        }
+        write_trailer(out);
+    }
+    return bytes;
+}
+
+} // namespace chart

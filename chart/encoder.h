@@ -1,0 +1,24 @@
+// The LZW encoder of the image data: variable-width codes of code size + 1 up to 12 bits
+// in data sub-blocks of 254 bytes, the strings found through an open-addressed hash table
+// of 5003 slots.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "chart/bytes.h"
+
+namespace chart {
+
+// Gives the encoder the image's pixels a run at a time, top row first: each call the
+// next run (a row, or any part of the pixels), an empty run when the image is complete.
+// The pixels of a run must stay in place until the next call.
+using Pixel_runs = std::function<std::span<const uint8_t>()>;
+
+// Writes the code size byte, the image data sub-blocks and the block terminator, the
+// pixels taken from next_run until it gives an empty run. Pixel values are taken modulo
+// 256. Returns the number of pixels encoded.
+long encode_image(Byte_sink& out, int code_size, const Pixel_runs& next_run);
+
+} // namespace chart

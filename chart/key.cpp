@@ -1,0 +1,164 @@
+// The thread key block: an application extension of its own after the image data, lines
+// of text checked by a CRC-32.
+#include "chart/key.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "chart/codec.h"
+
+namespace chart {
+
+namespace {
+
+constexpr uint8_t EXTENSION = 0x21;
+constexpr uint8_t APPLICATION = 0xFF;
+constexpr char IDENTIFIER[] = "GIFCHTKY1.0"; // 8 bytes of name, 3 of version
+constexpr int IDENTIFIER_LENGTH = 11;
+constexpr std::string_view CRC_PREFIX = "crc32 ";
+
+uint32_t crc_of(const uint8_t* p, size_t n) {
+    return static_cast<uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
+}
+
+// A field as written: a tab or a line end would end it, so they become blanks.
+std::string field(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        if (c == '\t' || c == '\n') c = ' ';
+    return out;
+}
+
+std::string hex2(int v) {
+    static const char digits[] = "0123456789abcdef";
+    return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// rrggbb in lower-case hex.
+bool parse_rgb(std::string_view s, Rgb* rgb) {
+    if (s.size() != 6) return false;
+    uint8_t v[3];
+    for (int k = 0; k < 3; ++k) {
+        int hi = hex_digit(s[2 * k]), lo = hex_digit(s[2 * k + 1]);
+        if (hi < 0 || lo < 0) return false;
+        v[k] = static_cast<uint8_t>(hi * 16 + lo);
+    }
+    *rgb = {v[0], v[1], v[2]};
+    return true;
+}
+
+// One line "index\tbrand\tcode\tname\trrggbb" into key; false when it does not check.
+bool parse_line(std::string_view line, Thread_key& key) {
+    std::string_view parts[5];
+    for (int k = 0; k < 4; ++k) {
+        size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) return false;
+        parts[k] = line.substr(0, tab);
+        line.remove_prefix(tab + 1);
+    }
+    if (line.find('\t') != std::string_view::npos) return false;
+    parts[4] = line;
+    int index = 0;
+    auto [end, ec] = std::from_chars(parts[0].data(), parts[0].data() + parts[0].size(), index);
+    if (ec != std::errc() || end != parts[0].data() + parts[0].size() || parts[0].empty() ||
+        parts[0][0] == '0')
+        return false;
+    if (index < 1 || index > SYMBOLS || key[index]) return false;
+    Thread t{std::string(parts[1]), std::string(parts[2]), std::string(parts[3]), {}};
+    if (!parse_rgb(parts[4], &t.rgb)) return false;
+    key[index] = std::move(t);
+    return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> key_block(const Thread_key& key) {
+    std::string lines;
+    for (int k = 1; k <= SYMBOLS; ++k) {
+        if (!key[k]) continue;
+        const Thread& t = *key[k];
+        lines += std::to_string(k) + '\t' + field(t.brand) + '\t' + field(t.code) + '\t' +
+                 field(t.name) + '\t' + hex2(t.rgb.r) + hex2(t.rgb.g) + hex2(t.rgb.b) + '\n';
+    }
+    const uint32_t crc = crc_of(reinterpret_cast<const uint8_t*>(lines.data()), lines.size());
+    std::string crc_text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        crc_text += hex2(static_cast<int>(crc >> shift) & 0xFF);
+    lines += std::string(CRC_PREFIX) + crc_text + '\n';
+
+    std::vector<uint8_t> out;
+    out.reserve(3 + IDENTIFIER_LENGTH + lines.size() + lines.size() / 255 + 2);
+    out.push_back(EXTENSION);
+    out.push_back(APPLICATION);
+    out.push_back(IDENTIFIER_LENGTH);
+    for (int k = 0; k < IDENTIFIER_LENGTH; ++k)
+        out.push_back(static_cast<uint8_t>(IDENTIFIER[k]));
+    for (size_t at = 0; at < lines.size(); at += 255) {
+        size_t n = std::min<size_t>(255, lines.size() - at);
+        out.push_back(static_cast<uint8_t>(n));
+        out.insert(out.end(), lines.begin() + static_cast<long>(at),
+                   lines.begin() + static_cast<long>(at + n));
+    }
+    out.push_back(0);
+    return out;
+}
+
+Thread_key parse_key_lines(const std::vector<uint8_t>& lines) {
+    Thread_key key{};
+    const std::string_view text(reinterpret_cast<const char*>(lines.data()), lines.size());
+    // The last line is the CRC of everything before it.
+    if (text.empty() || text.back() != '\n') return {};
+    const size_t crc_at = text.rfind('\n', text.size() - 2);
+    const size_t crc_line = crc_at == std::string_view::npos ? 0 : crc_at + 1;
+    std::string_view crc = text.substr(crc_line, text.size() - 1 - crc_line);
+    if (crc.substr(0, CRC_PREFIX.size()) != CRC_PREFIX) return {};
+    crc.remove_prefix(CRC_PREFIX.size());
+    if (crc.size() != 8) return {};
+    uint32_t stated = 0;
+    for (char c : crc) {
+        int d = hex_digit(c);
+        if (d < 0) return {};
+        stated = stated << 4 | static_cast<uint32_t>(d);
+    }
+    if (stated != crc_of(lines.data(), crc_line)) return {};
+
+    std::string_view body = text.substr(0, crc_line);
+    while (!body.empty()) {
+        size_t end = body.find('\n');
+        if (!parse_line(body.substr(0, end), key)) return {};
+        body.remove_prefix(end + 1);
+    }
+    return key;
+}
+
+Thread_key read_key_block(Byte_source& in) {
+    if (in.get() != EXTENSION || in.get() != APPLICATION || in.get() != IDENTIFIER_LENGTH)
+        return {};
+    uint8_t identifier[IDENTIFIER_LENGTH];
+    if (in.read(identifier, IDENTIFIER_LENGTH) != IDENTIFIER_LENGTH ||
+        std::memcmp(identifier, IDENTIFIER, IDENTIFIER_LENGTH) != 0)
+        return {};
+    std::vector<uint8_t> lines;
+    for (;;) {
+        int count = in.get();
+        if (count < 0) return {}; // cut short: no terminator
+        if (count == 0) break;
+        size_t at = lines.size();
+        lines.resize(at + static_cast<size_t>(count));
+        if (in.read(lines.data() + at, static_cast<size_t>(count)) != static_cast<size_t>(count))
+            return {};
+    }
+    return parse_key_lines(lines);
+}
+
+} // namespace chart

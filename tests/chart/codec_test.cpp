@@ -1,0 +1,360 @@
+// The chart library's codec: charts written and read back (every kind and code size, with
+// and without a thread key), the bytes around the key block, damaged key blocks, the
+// errors of the reader, and the decoder's end once the image is full.
+#include "chart/codec.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <variant>
+
+#include "chart/bytes.h"
+#include "chart/decoder.h"
+#include "chart/header.h"
+#include "chart/key.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using chart::Chart;
+using chart::File_kind;
+
+Chart noisy_chart(int w, int h, int colors, unsigned seed) {
+    Chart c = chart::blank_chart(w, h);
+    std::mt19937 rng(seed);
+    for (uint8_t& s : c.stitches)
+        s = static_cast<uint8_t>(rng() % colors);
+    return c;
+}
+
+// A chart with everything a chart file keeps changed from the defaults.
+Chart settled_chart(int w, int h, unsigned seed) {
+    Chart c = noisy_chart(w, h, 254, seed);
+    c.palette[3] = 36;
+    c.palette[9] = 7;
+    for (int k = 1; k <= chart::SYMBOLS; ++k)
+        c.symbol_colors[k] = static_cast<uint8_t>((k * 5) % 15 + 1);
+    c.gauge = {12.5f, 8.05f};
+    c.lines = {5, 7};
+    return c;
+}
+
+Chart keyed_chart(int w, int h, unsigned seed) {
+    Chart c = settled_chart(w, h, seed);
+    c.key[1] = chart::Thread{"DMC", "310", "Black", {0, 0, 0}};
+    c.key[2] = chart::Thread{"Anchor", "403", "Black \xc3\xa9\xc3\xa8", {0x1e, 0x10, 0x8f}};
+    c.key[253] = chart::Thread{"", "", "", {0xff, 0x80, 0x01}};
+    return c;
+}
+
+Chart read_ok(const Bytes& bytes) {
+    auto r = chart::read_chart(bytes);
+    if (auto* e = std::get_if<chart::Error>(&r)) {
+        ADD_FAILURE() << "not read: " << e->text;
+        return {};
+    }
+    return std::get<Chart>(r);
+}
+
+chart::Error_code read_error(const Bytes& bytes) {
+    auto r = chart::read_chart(bytes);
+    if (auto* e = std::get_if<chart::Error>(&r)) {
+        EXPECT_FALSE(e->text.empty());
+        return e->code;
+    }
+    ADD_FAILURE() << "read although it should not be";
+    return chart::Error_code::cannot_write;
+}
+
+// Where the code size byte stands: after the signature, screen descriptor, 16-entry table
+// and image descriptor, and for a chart file the settings block.
+size_t code_size_at(File_kind kind) {
+    return 13 + 48 + 10 + (kind == File_kind::chart ? 259 : 0);
+}
+
+struct Round_trip {
+    const char* what;
+    File_kind kind;
+    Chart chart;
+    int code_size;
+};
+
+class Written_and_read : public ::testing::TestWithParam<Round_trip> {};
+
+TEST_P(Written_and_read, GivesTheSameChart) {
+    const Round_trip& c = GetParam();
+    const Bytes file = chart::write_chart(c.chart, c.kind);
+    ASSERT_GT(file.size(), code_size_at(c.kind));
+    EXPECT_EQ(file[code_size_at(c.kind)], c.code_size);
+    EXPECT_EQ(file.back(), ';');
+    EXPECT_EQ(read_ok(file), c.chart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Written_and_read,
+    ::testing::Values(
+        Round_trip{"picture 1x1", File_kind::picture, noisy_chart(1, 1, 2, 1), 8},
+        Round_trip{"picture 37x23", File_kind::picture, noisy_chart(37, 23, 16, 2), 8},
+        // 256 colours of noise fill the table at 12 bits: clear codes along the way.
+        Round_trip{"picture 640x480", File_kind::picture, noisy_chart(640, 480, 256, 3), 8},
+        Round_trip{"chart without key", File_kind::chart, settled_chart(41, 17, 4), 8},
+        Round_trip{"chart 640x480 without key", File_kind::chart, settled_chart(640, 480, 5), 8},
+        Round_trip{"chart with key", File_kind::chart, keyed_chart(13, 29, 6), 8},
+        Round_trip{"print image", File_kind::print_image, noisy_chart(300, 90, 16, 7), 4}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(Key_block, StandsAfterTheImageDataAndAChartWithoutKeyHasNone) {
+    Chart keyed = keyed_chart(20, 10, 8);
+    Chart plain = keyed;
+    plain.key = {};
+    const Bytes with = chart::write_chart(keyed, File_kind::chart);
+    const Bytes without = chart::write_chart(plain, File_kind::chart);
+    // Without a key: image data, its terminator, the trailer.
+    ASSERT_GE(without.size(), 2u);
+    EXPECT_EQ(without[without.size() - 2], 0);
+    // With one: the same bytes up to the trailer, then the key block and the trailer.
+    Bytes expected(without.begin(), without.end() - 1);
+    const Bytes block = chart::key_block(keyed.key);
+    expected.insert(expected.end(), block.begin(), block.end());
+    expected.push_back(';');
+    EXPECT_EQ(with, expected);
+    // The block: an application extension "GIFCHTKY1.0" with the lines and their CRC.
+    ASSERT_GT(block.size(), 14u);
+    EXPECT_EQ(Bytes(block.begin(), block.begin() + 3), Bytes({0x21, 0xFF, 11}));
+    EXPECT_EQ(std::string(block.begin() + 3, block.begin() + 14), "GIFCHTKY1.0");
+    const std::string text(block.begin() + 15, block.end() - 1);
+    const std::string first_line = "1\tDMC\t310\tBlack\t000000\n";
+    EXPECT_EQ(text.substr(0, first_line.size()), first_line);
+    EXPECT_NE(text.find("253\t\t\t\tff8001\ncrc32 "), std::string::npos);
+    EXPECT_EQ(block.back(), 0);
+}
+
+TEST(Key_block, TabsAndLineEndsInNamesBecomeBlanks) {
+    chart::Thread_key key{};
+    key[7] = chart::Thread{"My\tbrand", "12\n3", "Sky blue", {1, 2, 3}};
+    const Bytes block = chart::key_block(key);
+    chart::Byte_source in(block);
+    const chart::Thread_key back = chart::read_key_block(in);
+    ASSERT_TRUE(back[7].has_value());
+    EXPECT_EQ(back[7]->brand, "My brand");
+    EXPECT_EQ(back[7]->code, "12 3");
+}
+
+// The chart file of keyed_chart with its key block changed by damage.
+struct Damage {
+    const char* what;
+    Bytes (*apply)(Bytes file, size_t block_at);
+};
+
+Bytes flip_in_lines(Bytes f, size_t at) {
+    f[at + 16] ^= 0x01; // a letter of the first line: the CRC no longer checks
+    return f;
+}
+Bytes cut_in_block(Bytes f, size_t at) {
+    f.resize(at + 40);
+    return f;
+}
+Bytes cut_before_terminator(Bytes f, size_t) {
+    f.resize(f.size() - 2); // the block terminator and the trailer gone
+    return f;
+}
+Bytes unknown_version(Bytes f, size_t at) {
+    f[at + 11] = '2'; // "GIFCHTKY2.0"
+    return f;
+}
+Bytes other_application(Bytes f, size_t at) {
+    f[at + 3] = 'X';
+    return f;
+}
+
+class Damaged_key : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(Damaged_key, GivesTheChartWithoutKey) {
+    const Chart keyed = keyed_chart(9, 6, 9);
+    const Bytes file = chart::write_chart(keyed, File_kind::chart);
+    Chart plain = keyed;
+    plain.key = {};
+    const size_t block_at = chart::write_chart(plain, File_kind::chart).size() - 1;
+    ASSERT_EQ(file[block_at], 0x21);
+    const Chart c = read_ok(GetParam().apply(file, block_at));
+    EXPECT_FALSE(c.has_key());
+    EXPECT_EQ(c, plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Damaged_key,
+                         ::testing::Values(Damage{"bad_crc", flip_in_lines},
+                                           Damage{"cut_inside", cut_in_block},
+                                           Damage{"no_terminator", cut_before_terminator},
+                                           Damage{"unknown_version", unknown_version},
+                                           Damage{"other_application", other_application}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Key_block, LinesThatDoNotCheckSpoilTheWholeKeyEvenWithAGoodCrc) {
+    auto with_crc = [](const std::string& lines) {
+        const uint32_t crc = static_cast<uint32_t>(::crc32(
+            0, reinterpret_cast<const Bytef*>(lines.data()), static_cast<uInt>(lines.size())));
+        char text[32];
+        std::snprintf(text, sizeof text, "crc32 %08x\n", crc);
+        const std::string all = lines + text;
+        return Bytes(all.begin(), all.end());
+    };
+    const std::string good = "5\tDMC\t321\tRed\tc72b3b\n";
+    EXPECT_TRUE(chart::parse_key_lines(with_crc(good))[5].has_value());
+    for (const std::string& bad :
+         {std::string("0\tDMC\t321\tRed\tc72b3b\n"), std::string("254\tDMC\t321\tRed\tc72b3b\n"),
+          std::string("05\tDMC\t321\tRed\tc72b3b\n"), std::string("5\tDMC\t321\tRed\tC72B3B\n"),
+          std::string("5\tDMC\t321\tRed\tc72b3\n"), std::string("5\tDMC\t321\tc72b3b\n"),
+          std::string("5\tDMC\t321\tRed\tc72b3b\textra\n"), good + good}) {
+        SCOPED_TRACE(bad);
+        const chart::Thread_key key = chart::parse_key_lines(with_crc(good + bad));
+        EXPECT_FALSE(key[5].has_value());
+    }
+}
+
+// ---- errors ----
+
+Bytes picture_header(int w, int h, int code_size) {
+    Bytes b = {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    const Bytes descriptor = {',',
+                              0,
+                              0,
+                              0,
+                              0,
+                              static_cast<uint8_t>(w),
+                              static_cast<uint8_t>(w >> 8),
+                              static_cast<uint8_t>(h),
+                              static_cast<uint8_t>(h >> 8),
+                              0};
+    b.insert(b.end(), descriptor.begin(), descriptor.end());
+    if (code_size >= 0) b.push_back(static_cast<uint8_t>(code_size));
+    return b;
+}
+
+TEST(Reader, RefusesWhatTheOpenCommandRefuses) {
+    using chart::Error_code;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        Error_code code;
+    };
+    auto with_data = [](Bytes b) {
+        b.insert(b.end(), {2, 0x44, 0x01, 0, ';'}); // clear, 0, end at code size 2
+        return b;
+    };
+    for (const Case& c : {
+             Case{"nothing", {}, Error_code::not_a_picture},
+             Case{"another signature", Bytes{'P', 'N', 'G', 0, 0, 0, 0, 0},
+                  Error_code::not_a_picture},
+             Case{"cut in the header", Bytes{'G', 'I', 'F', '8', '7', 'a', 1, 0},
+                  Error_code::not_a_picture},
+             Case{"481 rows", with_data(picture_header(2, 481, 2)), Error_code::too_high},
+             Case{"641 stitches", with_data(picture_header(641, 2, 2)), Error_code::too_wide},
+             Case{"no stitches across", with_data(picture_header(0, 2, 2)), Error_code::no_pixels},
+             Case{"no rows", with_data(picture_header(2, 0, 2)), Error_code::no_pixels},
+             Case{"no code size", picture_header(2, 2, -1), Error_code::no_pixels},
+             Case{"code size 1", with_data(picture_header(2, 2, 1)), Error_code::bad_code_size},
+             Case{"code size 10", with_data(picture_header(2, 2, 10)), Error_code::bad_code_size},
+             Case{"no image data", picture_header(2, 2, 2), Error_code::no_pixels},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(read_error(c.bytes), c.code);
+    }
+    auto missing = chart::read_chart_file("/nonexistent/dir/chart.cht");
+    ASSERT_TRUE(std::holds_alternative<chart::Error>(missing));
+    EXPECT_EQ(std::get<chart::Error>(missing).code, chart::Error_code::cannot_open);
+}
+
+// ---- files read by giflib ----
+
+TEST(Writer, GiflibReadsThePictureAndItsColours) {
+    Chart c = noisy_chart(50, 30, 16, 10);
+    c.palette[4] = 0x2B; // r 1/3, g 2/3, b full
+    const Bytes file = chart::write_chart(c, File_kind::picture);
+    struct Cursor {
+        const Bytes* bytes;
+        size_t at = 0;
+    } cursor{&file};
+    int err = 0;
+    GifFileType* gif = DGifOpen(
+        &cursor,
+        [](GifFileType* g, GifByteType* to, int n) {
+            auto* cur = static_cast<Cursor*>(g->UserData);
+            const size_t take =
+                std::min<size_t>(static_cast<size_t>(n), cur->bytes->size() - cur->at);
+            std::memcpy(to, cur->bytes->data() + cur->at, take);
+            cur->at += take;
+            return static_cast<int>(take);
+        },
+        &err);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    ASSERT_EQ(gif->ImageCount, 1);
+    const SavedImage& im = gif->SavedImages[0];
+    EXPECT_EQ(Bytes(im.RasterBits, im.RasterBits + 50 * 30), c.stitches);
+    ASSERT_EQ(gif->SColorMap->ColorCount, 16);
+    const GifColorType e = gif->SColorMap->Colors[4];
+    EXPECT_EQ(std::vector<int>({e.Red, e.Green, e.Blue}), std::vector<int>({85, 170, 255}));
+    DGifCloseFile(gif, &err);
+}
+
+// ---- the decoder's end ----
+
+// Image data of code size 8 that is n bytes of 0xFF: every code the one being defined.
+Bytes hostile_data(size_t n) {
+    Bytes d = {8};
+    for (size_t left = n; left > 0;) {
+        const size_t k = std::min<size_t>(255, left);
+        d.push_back(static_cast<uint8_t>(k));
+        d.insert(d.end(), k, 0xFF);
+        left -= k;
+    }
+    d.push_back(0);
+    return d;
+}
+
+TEST(Decoder, EndsOnceTheLastRowIsFullAndLeavesTheSourceAfterTheData) {
+    struct Case {
+        int width, height;
+    };
+    for (Case c : {Case{640, 480}, Case{1, 480}, Case{640, 1}, Case{7, 3}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Bytes file = hostile_data(200000);
+        file.push_back(';');
+        chart::Byte_source in(file);
+        int rows = 0;
+        const chart::Decode_result r = chart::decode_image(
+            in, c.width, c.height, [&](std::span<const uint8_t> row, bool first) {
+                EXPECT_EQ(first, rows == 0);
+                EXPECT_EQ(row.size(), static_cast<size_t>(c.width));
+                ++rows;
+                return 0;
+            });
+        EXPECT_EQ(r.end, chart::Decode_end::complete);
+        EXPECT_EQ(rows, c.height);
+        EXPECT_EQ(in.get(), ';');
+    }
+}
+
+TEST(Decoder, AConsumerThatStopsEndsTheDecodeWithItsResult) {
+    const Bytes file = chart::write_chart(noisy_chart(10, 10, 16, 11), File_kind::picture);
+    chart::Byte_source in(file);
+    const chart::Header h = chart::read_header(in);
+    ASSERT_TRUE(h.accepted);
+    int rows = 0;
+    const chart::Decode_result r = chart::decode_image(
+        in, 10, 10, [&](std::span<const uint8_t>, bool) { return ++rows == 3 ? -7 : 0; });
+    EXPECT_EQ(r.end, chart::Decode_end::stopped);
+    EXPECT_EQ(r.stop, -7);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(in.get(), ';'); // the data was read to its end all the same
+}
+
+} // namespace
