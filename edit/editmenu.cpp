@@ -221,12 +221,12 @@ void Shift_now(int from_here, int to_here, int shift_what, int out_pos) {
         }
     } else if (shift_what == 6) {
         if (!is_grid_row(from_here) || !is_grid_row(to_here)) return;
-        unsigned char line[GRID_COLS];
+        unsigned char from_row[GRID_COLS];
         Find_row(from_here);
-        std::memcpy(line, this_row, GRID_COLS);
+        std::memcpy(from_row, this_row, GRID_COLS);
         Find_row(to_here);
         for (int i = c.first_col; i <= c.last_col; ++i) {
-            this_row[i] = line[i];
+            this_row[i] = from_row[i];
             progress_dot(10 + n++, out_pos);
         }
     }

@@ -226,7 +226,7 @@ int Show_new_size(int what_to_do, int now, int now_2, int mode) {
     // Rows past the end of video memory can never be shown; the drawing stops there.
     for (int k = start_drawing_j; k <= end_drawing_j && y <= VIDEO_LAST_ROW;) {
         const int row_copies = add_rows ? extra_copies(k, now, now_2) : 0;
-        for (int line = 0; line < ny; ++line) {
+        for (int copy = 0; copy < ny; ++copy) {
             const unsigned char* row = grid_row(k);
             if (!add_columns && !drop_columns && scd == 0 && row_copies == 0) {
                 if (draw_plain_row(row, y, nx) == -1) return -1;

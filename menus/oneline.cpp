@@ -283,8 +283,8 @@ int Show_file_name(int TYPE, int FUNCTION, char* open_file_name, std::size_t nam
     if (chosen == 0) return -1;
     if (saving && chosen == 1) {
         // The name typed must fit the caller's buffer as well as file_name.
-        const std::size_t room = std::min(sizeof file_name, name_size);
-        if (Get_file_name(TYPE, file_name, room) == -1) return -1;
+        const std::size_t name_room = std::min(sizeof file_name, name_size);
+        if (Get_file_name(TYPE, file_name, name_room) == -1) return -1;
         if (std::strlen(file_name) <= 4) {
             Error_message(3, 0);
             return -1;

@@ -1,9 +1,11 @@
 // Backend choice for the test programs: headless only, whatever GIFCHT_VIDEO says.
+#include <memory>
+
 #include "platform/headless_backend.h"
 
 namespace machine {
-Backend* make_backend(const std::string& video) {
+std::unique_ptr<Backend> make_backend(const std::string& video) {
     (void)video;
-    return new Headless_backend(settings());
+    return std::make_unique<Headless_backend>(settings());
 }
 } // namespace machine

@@ -48,7 +48,8 @@ enum text_just { LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2, BOTTOM_TEXT = 0
 constexpr int MAXCOLORS = 15;
 struct palettetype {
     unsigned char size;
-    int colors[MAXCOLORS + 1]; // EGA colour numbers; values above 63 are shown by their low six bits
+    int colors[MAXCOLORS +
+               1]; // EGA colour numbers; values above 63 are shown by their low six bits
 };
 
 // ---- start and stop ----
@@ -73,14 +74,10 @@ void clearviewport();
 
 // ---- drawing ----
 void setcolor(int color);
-int getcolor();
 void setlinestyle(int style, unsigned pattern, int thickness);
-void setwritemode(int mode); // COPY_PUT or XOR_PUT for lines
 void line(int x1, int y1, int x2, int y2);
 void moveto(int x, int y);
 void lineto(int x, int y);
-int getx();
-int gety();
 void putpixel(int x, int y, int color);
 int getpixel(int x, int y);
 void setfillstyle(int pattern, int color);
@@ -118,9 +115,9 @@ struct ScreenFrame {
     int width = 640;
     int height = 350;
     bool monochrome = false;
-    bool text_mode = true;             // before graphics start: the 80 x 25 text screen
-    const uint8_t* rows = nullptr;     // height rows of width palette indices (or 0/1 in mono)
-    int palette[16] = {};              // EGA colour numbers of the 16 entries
+    bool text_mode = true;         // before graphics start: the 80 x 25 text screen
+    const uint8_t* rows = nullptr; // height rows of width palette indices (or 0/1 in mono)
+    int palette[16] = {};          // EGA colour numbers of the 16 entries
 };
 ScreenFrame current_screen();
 // RGB of an EGA colour number (r, g, b each 0x00, 0x55, 0xAA or 0xFF).

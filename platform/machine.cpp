@@ -16,7 +16,7 @@ namespace machine {
 namespace {
 
 Settings the_settings;
-Backend* the_backend = nullptr;
+std::unique_ptr<Backend> the_backend;
 void (*exit_handler)() = nullptr;
 bool exiting = false;
 
@@ -270,11 +270,6 @@ bool printer_write(const void* bytes, size_t count) {
     if (count == 0) return true;
     if (!open_printer()) return false;
     return std::fwrite(bytes, 1, count, printer_stream) == count;
-}
-
-bool printer_putc(int byte) {
-    unsigned char b = static_cast<unsigned char>(byte);
-    return printer_write(&b, 1);
 }
 
 void printer_flush() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/graphics.h"
@@ -35,7 +36,7 @@ class Backend {
 
 // Made by the backend-selection file linked into the program (both backends) or into
 // the tests (headless only).
-Backend* make_backend(const std::string& video);
+std::unique_ptr<Backend> make_backend(const std::string& video);
 
 // ---- environment settings ----
 struct Settings {
@@ -61,9 +62,9 @@ void clear_keys();
 
 // ---- mouse ----
 void mouse_move(int dx, int dy);
-void mouse_press(int button);   // 0 left, 1 right
+void mouse_press(int button); // 0 left, 1 right
 void mouse_release(int button);
-void mouse_click(int button);   // press and release seen by the same poll
+void mouse_click(int button); // press and release seen by the same poll
 void reset_mouse();
 
 // ---- polls and activity ----
@@ -74,7 +75,9 @@ void refresh_wake();
 // Any drawing, pixel write or printer output: the program is not idle (the idle count
 // is quiet_poll::counters.idle).
 inline bool screen_changed = true;
-inline void note_activity() { quiet_poll::counters.idle = 0; }
+inline void note_activity() {
+    quiet_poll::counters.idle = 0;
+}
 void wait_for_key();
 // Shows the screen through the backend if it changed (window only).
 void present_if_changed(bool force);

@@ -24,7 +24,6 @@ void mouse_motion(int* dx, int* dy);
 // ---- printer port: the stream goes to GIFCHT_PRINTER, or gifcht.prn in the start-up
 // directory; created at the first byte of a run and appended to afterwards ----
 bool printer_write(const void* bytes, size_t count);
-bool printer_putc(int byte);
 void printer_flush();
 
 // ---- speaker and time ----

@@ -113,19 +113,19 @@ std::string trim(const std::string& s) {
 } // namespace
 
 bool parse_script_line(const std::string& raw, Script_line* out, std::string* error) {
-    std::string line = raw;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string text = raw;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     Script_line result;
-    size_t start = line.find_first_not_of(" \t");
-    if (start != std::string::npos && line[start] == '!') {
+    size_t start = text.find_first_not_of(" \t");
+    if (start != std::string::npos && text[start] == '!') {
         result.at_once = true;
-        line = line.substr(start + 1);
+        text = text.substr(start + 1);
     }
-    std::string body = trim(line);
+    std::string body = trim(text);
     if (body.rfind("type ", 0) == 0 || body == "type") {
         // The rest of the line after "type ", blanks included.
-        size_t at = line.find("type") + 4;
-        std::string typed = at < line.size() ? line.substr(at + 1) : "";
+        size_t at = text.find("type") + 4;
+        std::string typed = at < text.size() ? text.substr(at + 1) : "";
         result.kind = Script_line::KEYS;
         for (char c : typed)
             result.bytes.push_back(static_cast<unsigned char>(c));
@@ -198,15 +198,15 @@ void Script_player::load(const std::string& path) {
 
 void Script_player::load_text(const std::string& text) {
     std::istringstream in(text);
-    std::string line;
+    std::string raw;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, raw)) {
         ++number;
-        std::string t = trim(line);
+        std::string t = trim(raw);
         if (t.empty() || t[0] == '#') continue;
         Script_line parsed;
         std::string error;
-        if (parse_script_line(line, &parsed, &error))
+        if (parse_script_line(raw, &parsed, &error))
             lines_.push_back(parsed);
         else
             std::fprintf(stderr, "gifcht: script line %d skipped: %s\n", number, error.c_str());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "platform/machine.h"
@@ -306,12 +307,9 @@ class Sdl_backend : public Backend {
 
 } // namespace
 
-Backend* make_sdl_backend(const Settings& settings) {
-    auto* b = new Sdl_backend(settings);
-    if (!b->open()) {
-        delete b;
-        return nullptr;
-    }
+std::unique_ptr<Backend> make_sdl_backend(const Settings& settings) {
+    auto b = std::make_unique<Sdl_backend>(settings);
+    if (!b->open()) return nullptr;
     return b;
 }
 

@@ -28,7 +28,6 @@ struct Surface {
     int line_style = SOLID_LINE;
     unsigned line_pattern = 0xFFFF;
     int thickness = NORM_WIDTH;
-    int write_mode = COPY_PUT;
     int fill_pattern = SOLID_FILL;
     int fill_color = 15;
     int font = DEFAULT_FONT;
@@ -88,7 +87,7 @@ void plot_line(int x1, int y1, int x2, int y2, unsigned pattern, const Clip& c) 
     int err = dx + dy;
     int bit = 0;
     for (;;) {
-        if (pattern & (0x8000u >> (bit & 15))) plot_screen(x1, y1, s.color, s.write_mode, c);
+        if (pattern & (0x8000u >> (bit & 15))) plot_screen(x1, y1, s.color, COPY_PUT, c);
         ++bit;
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
@@ -256,7 +255,6 @@ void initgraph(int* driver, int* mode, const char* driver_path) {
     s.color = s.mono ? 1 : 15;
     s.line_style = SOLID_LINE;
     s.thickness = NORM_WIDTH;
-    s.write_mode = COPY_PUT;
     s.fill_pattern = SOLID_FILL;
     s.fill_color = s.color;
     s.font = DEFAULT_FONT;
@@ -359,18 +357,11 @@ void clearviewport() {
 void setcolor(int color) {
     s.color = color;
 }
-int getcolor() {
-    return s.color;
-}
 
 void setlinestyle(int style, unsigned pattern, int thickness) {
     s.line_style = style;
     s.line_pattern = pattern & 0xFFFF;
     s.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
-}
-
-void setwritemode(int mode) {
-    s.write_mode = mode == XOR_PUT ? XOR_PUT : COPY_PUT;
 }
 
 void line(int x1, int y1, int x2, int y2) {
@@ -404,13 +395,6 @@ void lineto(int x, int y) {
     line(s.cp_x, s.cp_y, x, y);
     s.cp_x = x;
     s.cp_y = y;
-}
-
-int getx() {
-    return s.cp_x;
-}
-int gety() {
-    return s.cp_y;
 }
 
 void putpixel(int x, int y, int color) {
