@@ -16,7 +16,9 @@
 #include "print/initprt.h"
 #include "print/printent.h"
 #include "print/printit.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/view_cursor.h"
 
 namespace {
 

@@ -21,7 +21,9 @@
 #include "grid/setuppag.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
+#include "shell/view_cursor.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "chart/decoder.h"
 #include "grid/findrow.h"
 #include "platform/graphics.h"
-#include "shell/initiali.h"
+#include "shell/view_cursor.h"
 
 namespace {
 
@@ -59,24 +59,13 @@ void place_picture() {
     PASS = 1;
     NUM_OF_SYMBOLS = 0;
 
-    const int h = Image_height;
-    const int w = Image_width;
-    if (h % 2 == 0) {
-        TOP = h / 2;
-        BOTTOM = -(h / 2 - 1);
-        top = (480 - h) / 2;
-    } else {
-        TOP = (h - 1) / 2;
-        BOTTOM = -((h + 1) / 2 - 1);
-        top = (481 - h) / 2;
-    }
-    if (w % 2 == 0) {
-        RIGHT = w / 2 - 1;
-        LEFT = -(w / 2);
-    } else {
-        RIGHT = (w - 1) / 2 - 1;
-        LEFT = -((w + 1) / 2);
-    }
+    // The edges in stitches first, then in positions.
+    const Stitch_extent e = centred_in_grid(Image_height, Image_width);
+    TOP = e.top;
+    BOTTOM = e.bottom;
+    RIGHT = e.right;
+    LEFT = e.left;
+    top = CENTER_ROW - TOP;
     j = top;
 
     CENTER_X = RIGHT - (RIGHT - LEFT) / 2;
@@ -84,10 +73,10 @@ void place_picture() {
     center_x = cursor_x = static_cast<float>(CENTER_X);
     center_y = cursor_y = static_cast<float>(CENTER_Y);
 
-    start_j = 240 - TOP;
-    start_i = LEFT + 320;
-    end_j = 240 - BOTTOM;
-    end_i = RIGHT + 320;
+    start_j = CENTER_ROW - TOP;
+    start_i = LEFT + CENTER_COL;
+    end_j = CENTER_ROW - BOTTOM;
+    end_i = RIGHT + CENTER_COL;
 
     const int H = Horizontal_step_size;
     const int V = Vertical_step_size;

@@ -19,13 +19,15 @@
 #include "chart/encoder.h"
 #include "chart/writer.h"
 #include "edit/undo.h"
+#include "files/filetype.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "menus/help.h"
 #include "menus/oneline.h"
 #include "platform/graphics.h"
 #include "print/printent.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
 
 // ---- the chart grid's pixel source ----
 
@@ -84,9 +86,6 @@ int NextEntry_run(const unsigned char** run) {
 // ---- the blocks of the file ----
 
 namespace {
-
-constexpr int CHART_FILE = 11;
-constexpr int PRINT_IMAGE = 12;
 
 chart::File_kind kind_of(int TYPE) {
     if (TYPE == CHART_FILE) return chart::File_kind::chart;

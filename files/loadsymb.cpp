@@ -9,19 +9,19 @@
 #include "edit/infostuf.h"
 #include "edit/undo.h"
 #include "files/decoder.h"
+#include "files/filetype.h"
 #include "files/version.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
 #include "menus/help.h"
 #include "menus/oneline.h"
 #include "platform/graphics.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/view_cursor.h"
 
 chart::Thread_key thread_key{};
 
 namespace {
-
-constexpr int CHART_FILE = 11;
 
 // Closes the file when the load ends, whichever way.
 struct Open_file {

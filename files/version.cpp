@@ -5,7 +5,7 @@
 #include "chart/header.h"
 #include "grid/findrow.h"
 #include "platform/graphics.h"
-#include "shell/initiali.h"
+#include "shell/gauge.h"
 
 int VERSION = 0;
 

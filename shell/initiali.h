@@ -5,14 +5,6 @@
 // shell/data_files.h.
 #pragma once
 
-// Until every module names the settings it uses.
-#include "shell/data_files.h"
-#include "shell/flags.h"
-#include "shell/gauge.h"
-#include "shell/metrics.h"
-#include "shell/printer_desc.h"
-#include "shell/view_cursor.h"
-
 // ---- operations ----
 // Runs the whole start-up sequence; returns when the chart has been drawn once.
 void initialize(int mouse_vert, int mouse_horz, unsigned char LEFTIE,

@@ -11,7 +11,9 @@
 #include "edit/spies.h"
 #include "grid/findrow.h"
 #include "platform/testing.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
+#include "shell/view_cursor.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include "edit/spies.h"
 #include "grid/findrow.h"
 #include "platform/testing.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -20,8 +20,10 @@
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
 #include "shell/input.h"
+#include "shell/view_cursor.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "gif_fixtures.h"
-#include "shell/initiali.h"
+#include "shell/view_cursor.h"
 #include "support/test_support.h"
 
 using namespace gif_fixtures;

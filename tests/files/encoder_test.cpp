@@ -14,7 +14,7 @@
 #include "print/initprt.h"
 #include "print/printent.h"
 #include "print/printit.h"
-#include "shell/initiali.h"
+#include "shell/gauge.h"
 #include "support/test_support.h"
 
 using namespace gif_fixtures;

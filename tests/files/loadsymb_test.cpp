@@ -14,7 +14,8 @@
 
 #include "files/encoder.h"
 #include "gif_fixtures.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/view_cursor.h"
 #include "support/test_support.h"
 
 using namespace gif_fixtures;

@@ -6,7 +6,7 @@
 
 #include "chart/header.h"
 #include "gif_fixtures.h"
-#include "shell/initiali.h"
+#include "shell/gauge.h"
 
 using namespace gif_fixtures;
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "grid/3dstuff.h"
-#include "shell/initiali.h"
+#include "shell/metrics.h"
+#include "shell/view_cursor.h"
 
 namespace {
 

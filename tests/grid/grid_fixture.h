@@ -11,7 +11,10 @@
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
+#include "shell/metrics.h"
+#include "shell/view_cursor.h"
 
 namespace grid_test {
 

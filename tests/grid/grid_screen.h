@@ -6,7 +6,9 @@
 #include "grid/3dstuff.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
+#include "shell/flags.h"
 #include "shell/initiali.h"
+#include "shell/metrics.h"
 
 namespace grid_test {
 

@@ -11,6 +11,7 @@
 
 #include "grid/setuppag.h"
 #include "grid_fixture.h"
+#include "shell/data_files.h"
 #include "shell/getinput.h"
 
 namespace {

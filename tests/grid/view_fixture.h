@@ -17,8 +17,9 @@
 #include "grid/viewscale.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
-#include "shell/initiali.h"
 #include "shell/input_fixture.h"
+#include "shell/metrics.h"
+#include "shell/view_cursor.h"
 
 namespace view_spy {
 

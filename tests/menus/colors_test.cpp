@@ -9,7 +9,8 @@
 
 #include "grid/findrow.h"
 #include "menus/menus_fixture.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/metrics.h"
 
 namespace {
 

@@ -10,7 +10,11 @@
 
 #include "grid/findrow.h"
 #include "menus/menus_fixture.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
+#include "shell/metrics.h"
+#include "shell/printer_desc.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "menus/menus_fixture.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
 
 namespace {
 

@@ -16,7 +16,10 @@
 #include "grid/findrow.h"
 #include "menus/domenu.h"
 #include "platform/testing.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/metrics.h"
+#include "shell/printer_desc.h"
+#include "shell/view_cursor.h"
 
 namespace print_test {
 

@@ -15,8 +15,14 @@
 #include "platform/graphics.h"
 #include "platform/testing.h"
 #include "print/printer.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
 #include "shell/getinput.h"
 #include "shell/initiali.h"
+#include "shell/metrics.h"
+#include "shell/printer_desc.h"
+#include "shell/view_cursor.h"
 #include "support/test_support.h"
 
 namespace {

@@ -13,9 +13,13 @@
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
 #include "shell/getinput.h"
 #include "shell/initiali.h"
 #include "shell/input.h"
+#include "shell/metrics.h"
+#include "shell/view_cursor.h"
 
 namespace input_fixture {
 

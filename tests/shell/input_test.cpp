@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/input_fixture.h"
+#include "shell/printer_desc.h"
 #include "support/test_support.h"
 
 using input_fixture::dispatch;

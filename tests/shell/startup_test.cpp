@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/testing.h"
+#include "shell/data_files.h"
 #include "shell/initiali.h"
 
 namespace {
