@@ -16,7 +16,7 @@ namespace {
 
 // Histogram cells are this many CIELAB units on each side: fine enough that the cell means
 // seed and refine as the pixels themselves would, coarse enough to keep k-means quick.
-constexpr float cell_size = 2.0f;
+constexpr float cell_size = 1.0f;
 
 float axis(const Lab& c, int k) {
     return k == 0 ? c.L : k == 1 ? c.a : c.b;
@@ -153,9 +153,17 @@ std::vector<Lab> refine_free(std::span<const Weighted_colour> histogram, std::ve
         std::vector<int> next = assign(histogram, centres);
         if (next == owner) break;
         owner = std::move(next);
+        // Each centre moves to where its colours' total CIEDE2000 is least: a Weiszfeld
+        // step, the mean with each colour weighted by the inverse of its difference.
+        std::vector<double> inverse(histogram.size());
+        parallel_for(histogram.size(), [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                inverse[i] = 1.0 / std::max(
+                                       delta_e_2000(histogram[i].lab, centres[owner[i]]), 0.5);
+        });
         std::vector<Sums> sums(centres.size());
         for (size_t i = 0; i < histogram.size(); ++i)
-            sums[owner[i]].add(histogram[i].lab, histogram[i].weight);
+            sums[owner[i]].add(histogram[i].lab, histogram[i].weight * inverse[i]);
         for (size_t k = 0; k < centres.size(); ++k)
             if (sums[k].weight > 0) centres[k] = sums[k].mean();
         for (size_t k = 0; k < centres.size(); ++k)

@@ -32,8 +32,9 @@ std::vector<Lab> median_cut(std::span<const Weighted_colour> histogram, int n);
 // Index of the palette colour nearest to c by CIEDE2000 (the first of equals).
 int nearest(const Lab& c, std::span<const Lab> palette);
 
-// Lloyd's k-means from the seeds: each colour to its nearest centre by CIEDE2000, each
-// centre to the weighted mean of its colours; a centre left without colours moves to the
+// k-means from the seeds: each colour to its nearest centre by CIEDE2000, each centre to
+// where the total CIEDE2000 of its colours is least (a Weiszfeld step: their mean, each
+// weighted by the inverse of its difference); a centre left without colours moves to the
 // colour worst served. Stops when no assignment changes or after max_rounds.
 std::vector<Lab> refine_free(std::span<const Weighted_colour> histogram, std::vector<Lab> centres,
                              int max_rounds = 16);
