@@ -16,6 +16,16 @@ constexpr double pi = std::numbers::pi;
 // apart, whatever the last bit of atan2 says.
 constexpr double half_turn = 180 + 1e-9;
 
+constexpr double twenty_five_7 = 6103515625.0; // 25 to the 7th
+const double cos_30 = std::cos(30 * pi / 180), sin_30 = 0.5;
+const double cos_6 = std::cos(6 * pi / 180), sin_6 = std::sin(6 * pi / 180);
+const double cos_63 = std::cos(63 * pi / 180), sin_63 = std::sin(63 * pi / 180);
+
+double seventh(double v) {
+    double v2 = v * v;
+    return v2 * v2 * v2 * v;
+}
+
 double degrees(double radians) {
     return radians * 180.0 / pi;
 }
@@ -43,11 +53,11 @@ vips::VImage float_image(const std::vector<float>& values, int width,
 
 double delta_e_2000(const Lab& x, const Lab& y) {
     const double L1 = x.L, a1 = x.a, b1 = x.b, L2 = y.L, a2 = y.a, b2 = y.b;
-    double C1 = std::hypot(a1, b1), C2 = std::hypot(a2, b2);
-    double C_mean7 = std::pow((C1 + C2) / 2, 7);
-    double G = 0.5 * (1 - std::sqrt(C_mean7 / (C_mean7 + std::pow(25.0, 7))));
+    double C1 = std::sqrt(a1 * a1 + b1 * b1), C2 = std::sqrt(a2 * a2 + b2 * b2);
+    double C_mean7 = seventh((C1 + C2) / 2);
+    double G = 0.5 * (1 - std::sqrt(C_mean7 / (C_mean7 + twenty_five_7)));
     double a1p = (1 + G) * a1, a2p = (1 + G) * a2;
-    double C1p = std::hypot(a1p, b1), C2p = std::hypot(a2p, b2);
+    double C1p = std::sqrt(a1p * a1p + b1 * b1), C2p = std::sqrt(a2p * a2p + b2 * b2);
     double h1p = hue(a1p, b1), h2p = hue(a2p, b2);
 
     double dLp = L2 - L1;
@@ -73,12 +83,17 @@ double delta_e_2000(const Lab& x, const Lab& y) {
         else
             hp_mean = (hp_mean - 360) / 2;
     }
-    double T = 1 - 0.17 * std::cos(radians(hp_mean - 30)) + 0.24 * std::cos(radians(2 * hp_mean)) +
-               0.32 * std::cos(radians(3 * hp_mean + 6)) -
-               0.20 * std::cos(radians(4 * hp_mean - 63));
-    double d_theta = 30 * std::exp(-std::pow((hp_mean - 275) / 25, 2));
-    double Cp_mean7 = std::pow(Cp_mean, 7);
-    double R_C = 2 * std::sqrt(Cp_mean7 / (Cp_mean7 + std::pow(25.0, 7)));
+    // T's four cosines from one sine and cosine of the mean hue, by the angle sums.
+    double c1 = std::cos(radians(hp_mean)), s1 = std::sin(radians(hp_mean));
+    double c2 = c1 * c1 - s1 * s1, s2 = 2 * s1 * c1;
+    double c3 = c2 * c1 - s2 * s1, s3 = s2 * c1 + c2 * s1;
+    double c4 = c2 * c2 - s2 * s2, s4 = 2 * s2 * c2;
+    double T = 1 - 0.17 * (c1 * cos_30 + s1 * sin_30) + 0.24 * c2 +
+               0.32 * (c3 * cos_6 - s3 * sin_6) - 0.20 * (c4 * cos_63 + s4 * sin_63);
+    double from_blue = (hp_mean - 275) / 25;
+    double d_theta = 30 * std::exp(-from_blue * from_blue);
+    double Cp_mean7 = seventh(Cp_mean);
+    double R_C = 2 * std::sqrt(Cp_mean7 / (Cp_mean7 + twenty_five_7));
     double L50 = (Lp_mean - 50) * (Lp_mean - 50);
     double S_L = 1 + 0.015 * L50 / std::sqrt(20 + L50);
     double S_C = 1 + 0.045 * Cp_mean;

@@ -31,12 +31,14 @@ struct Sums {
     }
 };
 
-// Each histogram colour's nearest centre, computed in parallel.
-std::vector<int> assign(std::span<const Weighted_colour> histogram, std::span<const Lab> centres) {
+// Each histogram colour's nearest centre, computed in parallel; the previous owners, when
+// given, are tried first.
+std::vector<int> assign(std::span<const Weighted_colour> histogram, std::span<const Lab> centres,
+                        const std::vector<int>& previous = {}) {
     std::vector<int> owner(histogram.size());
     parallel_for(histogram.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            owner[i] = nearest(histogram[i].lab, centres);
+            owner[i] = nearest(histogram[i].lab, centres, previous.empty() ? -1 : previous[i]);
     });
     return owner;
 }
@@ -135,12 +137,19 @@ std::vector<Lab> median_cut(std::span<const Weighted_colour> histogram, int n) {
     return out;
 }
 
-int nearest(const Lab& c, std::span<const Lab> palette) {
-    int best = 0;
-    double best_d = std::numeric_limits<double>::infinity();
+int nearest(const Lab& c, std::span<const Lab> palette, int hint) {
+    if (palette.empty()) return 0;
+    // CIEDE2000 is never less than the lightness difference over the largest S_L (at
+    // lightness 0 or 100), so colours far off in lightness need no full difference.
+    static const double most_s_L = 1 + 0.015 * 2500 / std::sqrt(20.0 + 2500);
+    int best = hint >= 0 && hint < static_cast<int>(palette.size()) ? hint : 0;
+    double best_d = delta_e_2000(c, palette[best]);
     for (size_t k = 0; k < palette.size(); ++k) {
+        if (static_cast<int>(k) == best) continue;
+        if (std::fabs(c.L - palette[k].L) / most_s_L > best_d) continue;
         double d = delta_e_2000(c, palette[k]);
-        if (d < best_d) best_d = d, best = static_cast<int>(k);
+        if (d < best_d || (d == best_d && static_cast<int>(k) < best))
+            best_d = d, best = static_cast<int>(k);
     }
     return best;
 }
@@ -150,7 +159,7 @@ std::vector<Lab> refine_free(std::span<const Weighted_colour> histogram, std::ve
     if (histogram.empty() || centres.empty()) return centres;
     std::vector<int> owner;
     for (int round = 0; round < max_rounds; ++round) {
-        std::vector<int> next = assign(histogram, centres);
+        std::vector<int> next = assign(histogram, centres, owner);
         if (next == owner) break;
         owner = std::move(next);
         // Each centre moves to where its colours' total CIEDE2000 is least: a Weiszfeld
@@ -158,8 +167,7 @@ std::vector<Lab> refine_free(std::span<const Weighted_colour> histogram, std::ve
         std::vector<double> inverse(histogram.size());
         parallel_for(histogram.size(), [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
-                inverse[i] = 1.0 / std::max(
-                                       delta_e_2000(histogram[i].lab, centres[owner[i]]), 0.5);
+                inverse[i] = 1.0 / std::max(delta_e_2000(histogram[i].lab, centres[owner[i]]), 0.5);
         });
         std::vector<Sums> sums(centres.size());
         for (size_t i = 0; i < histogram.size(); ++i)
@@ -208,15 +216,39 @@ std::vector<int> refine_on_threads(std::span<const Weighted_colour> histogram,
         std::vector<Lab> centres;
         for (int t : chosen)
             centres.push_back(threads[t]);
-        std::vector<int> next = assign(histogram, centres);
+        std::vector<int> next = assign(histogram, centres, owner);
         if (next == owner) break;
         owner = std::move(next);
         std::vector<Sums> sums(chosen.size());
-        std::vector<std::vector<size_t>> members(chosen.size());
-        for (size_t i = 0; i < histogram.size(); ++i) {
+        for (size_t i = 0; i < histogram.size(); ++i)
             sums[owner[i]].add(histogram[i].lab, histogram[i].weight);
-            members[owner[i]].push_back(i);
+        // Each cluster's candidates: the threads nearest its mean, and its own.
+        std::vector<std::vector<int>> candidates(chosen.size());
+        for (size_t k = 0; k < chosen.size(); ++k) {
+            if (sums[k].weight == 0) continue;
+            candidates[k] = nearest_threads(sums[k].mean(), candidates_per_cluster);
+            candidates[k].push_back(chosen[k]);
         }
+        // What each candidate would cost its cluster: every colour's share worked out in
+        // parallel, then added up.
+        const size_t slots = candidates_per_cluster + 1;
+        std::vector<double> share(histogram.size() * slots, 0.0);
+        parallel_for(histogram.size(), [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const std::vector<int>& c = candidates[owner[i]];
+                for (size_t j = 0; j < c.size(); ++j)
+                    share[i * slots + j] =
+                        histogram[i].weight * delta_e_2000(histogram[i].lab, threads[c[j]]);
+            }
+        });
+        std::vector<std::vector<double>> cost(chosen.size());
+        for (size_t k = 0; k < chosen.size(); ++k)
+            cost[k].assign(candidates[k].size(), 0.0);
+        for (size_t i = 0; i < histogram.size(); ++i)
+            for (size_t j = 0; j < cost[owner[i]].size(); ++j)
+                cost[owner[i]][j] += share[i * slots + j];
+
+        // The clusters choose in order of weight, each the cheapest thread still free.
         std::vector<size_t> by_weight(chosen.size());
         std::iota(by_weight.begin(), by_weight.end(), size_t{0});
         std::sort(by_weight.begin(), by_weight.end(),
@@ -224,16 +256,12 @@ std::vector<int> refine_on_threads(std::span<const Weighted_colour> histogram,
         bool moved = false;
         for (size_t k : by_weight) {
             if (sums[k].weight == 0) continue;
-            std::vector<int> candidates = nearest_threads(sums[k].mean(), candidates_per_cluster);
-            candidates.push_back(chosen[k]);
             int best = chosen[k];
             double best_cost = std::numeric_limits<double>::infinity();
-            for (int t : candidates) {
+            for (size_t j = 0; j < candidates[k].size(); ++j) {
+                int t = candidates[k][j];
                 if (used[t] && t != chosen[k]) continue;
-                double cost = 0;
-                for (size_t i : members[k])
-                    cost += histogram[i].weight * delta_e_2000(histogram[i].lab, threads[t]);
-                if (cost < best_cost) best_cost = cost, best = t;
+                if (cost[k][j] < best_cost) best_cost = cost[k][j], best = t;
             }
             if (best != chosen[k]) {
                 used[chosen[k]] = 0;

@@ -29,8 +29,9 @@ std::vector<Weighted_colour> lab_histogram(std::span<const Lab> pixels,
 // box gives its weighted mean.
 std::vector<Lab> median_cut(std::span<const Weighted_colour> histogram, int n);
 
-// Index of the palette colour nearest to c by CIEDE2000 (the first of equals).
-int nearest(const Lab& c, std::span<const Lab> palette);
+// Index of the palette colour nearest to c by CIEDE2000 (the first of equals); hint, when
+// it is an index of the palette, is a likely answer to try first.
+int nearest(const Lab& c, std::span<const Lab> palette, int hint = -1);
 
 // k-means from the seeds: each colour to its nearest centre by CIEDE2000, each centre to
 // where the total CIEDE2000 of its colours is least (a Weiszfeld step: their mean, each
