@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/filetype.h"
 #include "grid/setuppag.h"
 #include "menus/domenu.h"
 #include "menus/help.h"
@@ -245,7 +246,7 @@ int New_ratio(int WHICH_ONE) {
 }
 
 int Get_file_name(int TYPE, char* name, std::size_t name_size) {
-    return One_line_menu(TYPE == 11 ? 16 : 17, name, name_size);
+    return One_line_menu(TYPE == CHART_FILE ? 16 : 17, name, name_size);
 }
 
 int Show_file_name(int TYPE, int FUNCTION, char* open_file_name, std::size_t name_size) {
@@ -254,7 +255,7 @@ int Show_file_name(int TYPE, int FUNCTION, char* open_file_name, std::size_t nam
     const bool saving = FUNCTION == 1;
     const int first_file_row = saving ? 2 : 1;
     const std::size_t room = static_cast<std::size_t>(FILE_LIST_ROWS - first_file_row);
-    std::vector<std::string> names = matching_files(TYPE == 11 ? ".cht" : ".gif", room);
+    std::vector<std::string> names = matching_files(TYPE == CHART_FILE ? ".cht" : ".gif", room);
     if (names.size() > room) {
         Error_message(2, 0);
         return -1;

@@ -312,23 +312,25 @@ bool is_erasing(int key_input) {
 // The drag codes move the cursor one stitch after placing, inside the visible area and
 // never panning.
 void drag_step(int key_input) {
-    const int V = Vertical_step_size, H = Horizontal_step_size;
+    const auto step = [](const Way& w) {
+        if (short_of_edge(w) && w.cursor != w.visible) w.cursor += w.sign * w.step;
+    };
     switch (key_input) {
     case EV_PLACE_RIGHT:
     case EV_ERASE_RIGHT:
-        if (cursor_x < RIGHT && cursor_x != max_x_position) cursor_x += V;
+        step(right());
         break;
     case EV_PLACE_LEFT:
     case EV_ERASE_LEFT:
-        if (cursor_x > LEFT && cursor_x != min_x_position) cursor_x -= V;
+        step(left());
         break;
     case EV_PLACE_UP:
     case EV_ERASE_UP:
-        if (cursor_y < TOP && cursor_y != max_y_position) cursor_y += H;
+        step(up());
         break;
     case EV_PLACE_DOWN:
     case EV_ERASE_DOWN:
-        if (cursor_y > BOTTOM && cursor_y != min_y_position) cursor_y -= H;
+        step(down());
         break;
     default:
         break;
