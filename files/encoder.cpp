@@ -2,21 +2,19 @@
 // and encodes the image data; here the header takes the chart's extent and the screen
 // palette, the settings block the symbol table and the gauge, the key block the thread
 // key, and the pixels come from the chart grid (NextEntry) or the print image (PrtEntry).
-// A save writes a temporary file beside the old one and renames it over the old one
-// only once it is complete, so a failed or cancelled save loses nothing.
+// A save goes through the careful writer (chart/safe_write.h): the old file stays whole
+// until the new one is complete, and keeps its links, mode and owner.
 #include "files/encoder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "chart/encoder.h"
+#include "chart/safe_write.h"
 #include "chart/writer.h"
 #include "edit/undo.h"
 #include "files/filetype.h"
@@ -170,17 +168,6 @@ chart::Settings chart_settings() {
     return s;
 }
 
-// A name beside name that no file has yet, created empty; "" when none can be made.
-std::string make_temporary_beside(const char* name, int* fd) {
-    for (int k = 0; k < 100; ++k) {
-        std::string temp = std::string(name) + ".~" + std::to_string(k);
-        *fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (*fd >= 0) return temp;
-        if (errno != EEXIST) break;
-    }
-    return "";
-}
-
 } // namespace
 
 int write_chart_image(chart::Byte_sink* sink, int TYPE) {
@@ -207,27 +194,20 @@ int write_chart_image(chart::Byte_sink* sink, int TYPE) {
 }
 
 int save_chart_file(const char* name, int TYPE) {
-    int fd = -1;
-    std::string temp = make_temporary_beside(name, &fd);
-    if (temp.empty()) return 24;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        ::close(fd);
-        std::remove(temp.c_str());
-        return 24;
-    }
+    auto opened = chart::Safe_file::open(name);
+    if (std::holds_alternative<chart::Save_error>(opened)) return 24;
+    chart::Safe_file& file = std::get<chart::Safe_file>(opened);
     int result = 0;
     bool written = false;
     {
-        chart::Byte_sink sink(file);
+        chart::Byte_sink sink(file.file());
         result = write_chart_image(&sink, TYPE);
-        written = sink.flush() && std::fflush(file) == 0 && ::fsync(fd) == 0;
+        written = sink.flush();
     }
-    written = std::fclose(file) == 0 && written;
-    if (!written) result = 24;
-    if (result == 0 && std::rename(temp.c_str(), name) != 0) result = 24;
-    if (result != 0) std::remove(temp.c_str());
-    return result;
+    // An image not written whole (the user stopped it) is dropped with the temporary file.
+    if (result != 0) return result;
+    if (!written || file.commit()) return 24;
+    return 0;
 }
 
 int Save_now(int TYPE) {

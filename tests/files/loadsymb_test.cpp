@@ -4,11 +4,19 @@
 // whole open path.
 #include "files/loadsymb.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -213,6 +221,187 @@ TEST_F(Open_and_save, SaveWritesTheChosenFileAndReportsFailures) {
     EXPECT_NE(Save_now(10), 0);
     EXPECT_EQ(spy::messages, std::vector<int>({24}));
     EXPECT_TRUE(fs::is_directory("BUSY.GIF"));
+}
+
+// ---- saving over a file as a careful editor does ----
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(dir))
+        n.push_back(e.path().filename());
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// What a save over an existing file keeps: its mode, the file a link points to, its other
+// hard links; the longest names; no limit from leftovers of earlier saves.
+TEST_F(Open_and_save, SavingOverAFileKeepsWhatItWas) {
+    const std::string long_name(255, 'n');
+    struct Case {
+        const char* what;
+        std::string chosen;
+        int TYPE;
+        std::function<void()> before;
+        std::function<void()> check; // after the save, which went through
+        std::vector<std::string> names;
+    } cases[] = {
+        {"mode 640",
+         "KEEP.GIF",
+         10,
+         [] {
+             write("KEEP.GIF", {1, 2, 3}), ::chmod("KEEP.GIF", 0640);
+         },
+         [] { EXPECT_EQ(mode_of("KEEP.GIF"), 0640u); },
+         {"KEEP.GIF"}},
+        {"a symbolic link",
+         "LINK.CHT",
+         11,
+         [] {
+             fs::create_directory("charts");
+             write("charts/REAL.CHT", {1, 2, 3});
+             fs::create_symlink("charts/REAL.CHT", "LINK.CHT");
+         },
+         [] {
+             EXPECT_TRUE(fs::is_symlink("LINK.CHT"));
+             EXPECT_EQ(read_bytes("charts/REAL.CHT"), save_to_memory(11));
+             EXPECT_EQ(names_in("charts"), std::vector<std::string>{"REAL.CHT"});
+         },
+         {"LINK.CHT", "charts"}},
+        {"a hard link",
+         "A.CHT",
+         11,
+         [] {
+             write("A.CHT", {1, 2, 3}), ::link("A.CHT", "B.CHT");
+         },
+         [] {
+             EXPECT_EQ(read_bytes("B.CHT"), save_to_memory(11));
+             EXPECT_EQ(fs::hard_link_count("A.CHT"), 2u);
+         },
+         {"A.CHT", "B.CHT"}},
+        {"a name of 255 characters",
+         long_name,
+         10,
+         [&] {
+             write(long_name, {1, 2, 3});
+         },
+         [] {},
+         {long_name}},
+        {"a name of 253 characters",
+         long_name.substr(2),
+         10,
+         [&] {
+             write(long_name.substr(2), {1, 2, 3});
+         },
+         [] {},
+         {long_name.substr(2)}},
+        {"leftovers of 100 killed saves",
+         "LEFT.GIF",
+         10,
+         [] {
+             write("LEFT.GIF", {1, 2, 3});
+             for (int k = 0; k < 100; ++k)
+                 write("LEFT.GIF.~" + std::to_string(k), {9});
+         },
+         [] {},
+         {}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove_all(e.path());
+        spy::reset();
+        c.before();
+        spy::chosen.push_back(c.chosen);
+        EXPECT_EQ(Save_now(c.TYPE), 0);
+        EXPECT_TRUE(spy::messages.empty());
+        EXPECT_EQ(read_bytes(c.chosen), save_to_memory(c.TYPE));
+        c.check();
+        if (!c.names.empty()) {
+            EXPECT_EQ(names_in(dir), c.names);
+        }
+    }
+}
+
+constexpr uid_t NOBODY = 65534;
+constexpr int SKIPPED = 77;
+
+// Runs check in a child process as nobody (as the user himself when the tests do not run
+// as root); its result is the child's exit status, SKIPPED when it could not change user.
+int as_unprivileged(const std::function<int()>& check) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
+            ::_exit(SKIPPED);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// A file the user may not write is refused with message 24, as an ordinary write would
+// refuse it: one of his own without write permission, and, in a directory everybody may
+// write, one of another user. Both stay as they were, and nothing is left beside them.
+TEST_F(Open_and_save, ASaveOverAFileTheUserMayNotWriteIsRefused) {
+    const bool root = ::geteuid() == 0;
+    fs::permissions(dir, fs::perms::all);
+    write("MINE.GIF", {1, 2, 3});
+    ::chmod("MINE.GIF", 0444);
+    std::vector<std::string> refused = {"MINE.GIF"};
+    if (root) {
+        ASSERT_EQ(::chown("MINE.GIF", NOBODY, NOBODY), 0);
+        write("ROOTS.CHT", {4, 5, 6});
+        refused.push_back("ROOTS.CHT");
+    }
+    const int status = as_unprivileged([&] {
+        for (std::size_t k = 0; k < refused.size(); ++k) {
+            spy::reset();
+            spy::chosen.push_back(refused[k]);
+            if (Save_now(refused[k].ends_with(".CHT") ? 11 : 10) != 24) return 1 + 2 * int(k);
+            if (spy::messages != std::vector<int>{24}) return 2 + 2 * int(k);
+        }
+        return 0;
+    });
+    if (status == SKIPPED) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(status, 0) << "the first failing check in the child (odd: the save's result)";
+    EXPECT_EQ(read_bytes("MINE.GIF"), Bytes({1, 2, 3}));
+    EXPECT_EQ(mode_of("MINE.GIF"), 0444u);
+    if (root) {
+        EXPECT_EQ(read_bytes("ROOTS.CHT"), Bytes({4, 5, 6}));
+    }
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(names_in(dir), refused);
+}
+
+// A save killed half way (here by the file size limit's signal) leaves the old file as it
+// was and nothing beside it.
+TEST_F(Open_and_save, ASaveKilledHalfWayLeavesNothingBehind) {
+    put_picture(200, 100, noisy_pixels(200, 100, 16, 3));
+    write("CHART.CHT", {1, 2, 3});
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        struct rlimit none = {0, 0}, small = {2000, 2000};
+        ::setrlimit(RLIMIT_CORE, &none);
+        std::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        save_chart_file("CHART.CHT", 11);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(read_bytes("CHART.CHT"), Bytes({1, 2, 3}));
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"CHART.CHT"});
 }
 
 // ---- the peer test suite ----
