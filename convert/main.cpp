@@ -12,6 +12,7 @@
 #include "convert/outputs.h"
 #include "import/make_chart.h"
 #include "import/picture.h"
+#include "pattern/pattern.h"
 
 #ifndef GIFCHT_VERSION
 #define GIFCHT_VERSION "1.0"
@@ -81,8 +82,8 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
                               [&](std::string_view s) { progress.step(s); });
 }
 
-std::variant<std::vector<uint8_t>, Failure> output_bytes(const convert::Options& o,
-                                                         const chart::Chart& c) {
+std::variant<std::vector<uint8_t>, Failure>
+output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progress) {
     switch (*convert::output_kind(o.output)) {
     case convert::Output_kind::chart:
         return chart::write_chart(c, chart::File_kind::chart);
@@ -94,10 +95,16 @@ std::variant<std::vector<uint8_t>, Failure> output_bytes(const convert::Options&
         std::string text = convert::csv_text(c);
         return std::vector<uint8_t>(text.begin(), text.end());
     }
-    case convert::Output_kind::pdf:
-        break;
+    case convert::Output_kind::pdf: {
+        auto pdf = pattern::make_pattern(c, o.pattern, [&](int done, int total) {
+            progress.step("writing the pattern, page " + std::to_string(done) + " of " +
+                          std::to_string(total));
+        });
+        if (auto* e = std::get_if<pattern::Error>(&pdf)) return Failure{o.output, e->text};
+        return std::get<std::vector<uint8_t>>(std::move(pdf));
     }
-    return Failure{o.output, "PDF patterns are not available in this build"};
+    }
+    return Failure{o.output, "unknown kind of output"};
 }
 
 int run(const convert::Options& o) {
@@ -110,7 +117,7 @@ int run(const convert::Options& o) {
     }
     const chart::Chart& c = std::get<chart::Chart>(made);
     progress.step("writing");
-    auto bytes = output_bytes(o, c);
+    auto bytes = output_bytes(o, c, progress);
     if (auto* f = std::get_if<Failure>(&bytes)) {
         progress.done();
         report(f->name, f->text);

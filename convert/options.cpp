@@ -111,6 +111,7 @@ std::vector<Option_spec> make_table() {
                      if (!o.reduce.empty) return "must be a colour such as '#ffffff'";
                      return std::nullopt;
                  }});
+    add_pattern_options(t);
     t.push_back(
         {"help", "", "show this help and exit", [](Options& o, V) { return set_flag(o.help); }});
     t.push_back({"version", "", "show the version and exit",
@@ -211,6 +212,7 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
                                         : "takes only INPUT and OUTPUT (see --help)"};
     o.input = operands[0];
     o.output = operands[1];
+    if (!o.title_given) o.pattern.title = default_title(o.input);
     if (!output_kind(o.output))
         return Usage_error{o.output, "the output's extension must be .cht, .gif, .png, .csv or "
                                      ".pdf"};

@@ -12,6 +12,7 @@
 
 #include "import/make_chart.h"
 #include "import/picture.h"
+#include "pattern/pattern.h"
 
 namespace convert {
 
@@ -23,6 +24,8 @@ struct Options {
     std::string input, output;
     import::Size_request size;
     import::Reduce_options reduce;
+    pattern::Options pattern; // for a .pdf OUTPUT
+    bool title_given = false;
     bool help = false, version = false;
 };
 
@@ -48,6 +51,11 @@ struct Usage_error {
 std::variant<Options, Usage_error> parse_options(std::span<const char* const> args);
 
 std::string help_text();
+
+// The options of the PDF pattern (pattern_options.cpp), appended to the table.
+void add_pattern_options(std::vector<Option_spec>& table);
+// The pattern's title when none is given: the input's name without its extension.
+std::string default_title(const std::string& input);
 
 // Number parsing for option values: the whole text, in range.
 std::optional<long> whole_number(std::string_view text);

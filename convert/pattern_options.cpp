@@ -1,0 +1,104 @@
+// The options of the PDF pattern, in the converter's option table.
+#include <cctype>
+#include <filesystem>
+
+#include "convert/options.h"
+
+namespace convert {
+
+namespace {
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A decimal number from low to high, or what is wrong with the text.
+std::optional<std::string> set_decimal(double& field, std::string_view value, double low,
+                                       double high, const std::string& what) {
+    const std::optional<double> v = decimal_number(value);
+    if (!v || *v < low || *v > high) return "must be " + what;
+    field = *v;
+    return std::nullopt;
+}
+
+} // namespace
+
+void add_pattern_options(std::vector<Option_spec>& t) {
+    using V = std::string_view;
+    t.push_back({"paper", "SIZE", "pattern paper: a4 (default) or letter",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     const std::string p = lowered(v);
+                     if (p != "a4" && p != "letter") return "must be a4 or letter";
+                     o.pattern.paper = p == "a4" ? pattern::Paper::a4 : pattern::Paper::letter;
+                     return std::nullopt;
+                 }});
+    t.push_back({"cell", "MM", "pattern cell's larger side in mm (2 to 20, default 3)",
+                 [](Options& o, V v) {
+                     return set_decimal(o.pattern.cell_mm, v, pattern::MIN_CELL_MM,
+                                        pattern::MAX_CELL_MM, "a size in mm from 2 to 20");
+                 }});
+    t.push_back({"style", "STYLE", "colour (default), symbols or both",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     const std::string s = lowered(v);
+                     if (s == "colour" || s == "color")
+                         o.pattern.style = pattern::Style::colour;
+                     else if (s == "symbols")
+                         o.pattern.style = pattern::Style::symbols;
+                     else if (s == "both")
+                         o.pattern.style = pattern::Style::both;
+                     else
+                         return "must be colour, symbols or both";
+                     return std::nullopt;
+                 }});
+    t.push_back({"title", "TEXT", "pattern title (default the input's name)",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     if (v.empty()) return "must not be empty";
+                     o.pattern.title = std::string(v);
+                     o.title_given = true;
+                     return std::nullopt;
+                 }});
+    t.push_back({"fabric", "C", "fabric count for sizes and skeins (default the gauge's)",
+                 [](Options& o, V v) {
+                     double count = 0;
+                     auto wrong = set_decimal(count, v, 1, 100, "a count from 1 to 100");
+                     if (!wrong) o.pattern.fabric_count = count;
+                     return wrong;
+                 }});
+    t.push_back({"strands", "K", "strands of floss in the needle (1 to 6, default 2)",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     const std::optional<long> n = whole_number(v);
+                     if (!n || *n < 1 || *n > 6) return "must be a whole number from 1 to 6";
+                     o.pattern.strands = static_cast<int>(*n);
+                     return std::nullopt;
+                 }});
+    t.push_back({"yarn-per-stitch", "CM", "yarn for one stitch: metres per colour in the key",
+                 [](Options& o, V v) {
+                     double cm = 0;
+                     auto wrong = set_decimal(cm, v, 0.01, 100, "a length in cm from 0.01 to 100");
+                     if (!wrong) o.pattern.yarn_per_stitch_cm = cm;
+                     return wrong;
+                 }});
+    t.push_back({"knitting", "WAY", "flat or round: rows numbered from the bottom",
+                 [](Options& o, V v) -> std::optional<std::string> {
+                     const std::string k = lowered(v);
+                     if (k == "flat")
+                         o.pattern.knitting = pattern::Knitting::flat;
+                     else if (k == "round")
+                         o.pattern.knitting = pattern::Knitting::round;
+                     else if (k == "none")
+                         o.pattern.knitting = pattern::Knitting::none;
+                     else
+                         return "must be flat or round";
+                     return std::nullopt;
+                 }});
+}
+
+std::string default_title(const std::string& input) {
+    const std::string stem = std::filesystem::path(input).stem().string();
+    return stem.empty() ? "Untitled" : stem;
+}
+
+} // namespace convert
