@@ -121,21 +121,34 @@ struct Stitch_edit {
     uint8_t before, after;
 };
 
-struct Change {
-    uint64_t state_before = 0, state_after = 0;
-    long symbols_before = 0, symbols_after = 0;
-    unsigned char shown_before = 0, shown_after = 0;
-    // Stitches placed by hand, in the order they were placed.
-    std::vector<Stitch_edit> stitches;
-    // A whole-chart change: rows first_row .. first_row + rows - 1, exclusive-or of
-    // before and after, compressed.
+// What a whole-chart operation changed: rows first_row .. first_row + rows - 1 as the
+// exclusive-or of before and after, compressed, and the settings when they changed.
+struct Whole_change {
     int first_row = 0, rows = 0;
     std::vector<uint8_t> packed;
     std::unique_ptr<Settings_pair> settings;
+};
 
+struct Change {
+    uint64_t state_before = 0, state_after = 0;
+    long symbols_before = 0, symbols_after = 0;
+    // Stitches placed by hand, in the order they were placed: the first one here (a key's
+    // change needs no more), a stroke's others in more.
+    Stitch_edit first{};
+    unsigned char shown_before = 0, shown_after = 0;
+    bool has_first = false;
+    // Apart, so that a key's change fits in one cache line.
+    std::unique_ptr<std::vector<Stitch_edit>> more;
+    std::unique_ptr<Whole_change> whole;
+
+    std::size_t more_capacity() const { return more ? more->capacity() : 0; }
     std::size_t bytes() const {
-        return sizeof(Change) + stitches.capacity() * sizeof(Stitch_edit) + packed.capacity() +
-               (settings ? sizeof(Settings_pair) : 0);
+        return sizeof(Change) +
+               (more ? sizeof(std::vector<Stitch_edit>) + more->capacity() * sizeof(Stitch_edit)
+                     : 0) +
+               (whole ? sizeof(Whole_change) + whole->packed.capacity() +
+                            (whole->settings ? sizeof(Settings_pair) : 0)
+                      : 0);
     }
 };
 
@@ -226,18 +239,23 @@ void push_change(Change&& c) {
 // ---- applying a change ----
 
 void apply_stitches(const Change& c, bool undo) {
+    if (!c.has_first) return;
     Row_keeper keep;
     if (undo) {
-        for (auto e = c.stitches.rbegin(); e != c.stitches.rend(); ++e)
-            row_at(e->j)[e->i] = e->before;
+        if (c.more)
+            for (auto e = c.more->rbegin(); e != c.more->rend(); ++e)
+                row_at(e->j)[e->i] = e->before;
+        row_at(c.first.j)[c.first.i] = c.first.before;
     } else {
-        for (const Stitch_edit& e : c.stitches)
-            row_at(e.j)[e.i] = e.after;
+        row_at(c.first.j)[c.first.i] = c.first.after;
+        if (c.more)
+            for (const Stitch_edit& e : *c.more)
+                row_at(e.j)[e.i] = e.after;
     }
 }
 
 // The exclusive-or of before and after, applied to either, gives the other.
-void apply_rows(const Change& c) {
+void apply_rows(const Whole_change& c) {
     if (c.rows == 0) return;
     const std::size_t n = static_cast<std::size_t>(c.rows) * GRID_COLS;
     history.work.resize(GRID_BYTES);
@@ -281,10 +299,11 @@ void keep_view(int old_V, int old_H) {
 
 void apply(const Change& c, bool undo) {
     apply_stitches(c, undo);
-    apply_rows(c);
-    if (c.settings) {
+    if (c.whole) apply_rows(*c.whole);
+    if (c.whole && c.whole->settings) {
+        const Settings_pair& s = *c.whole->settings;
         const int old_V = Vertical_step_size, old_H = Horizontal_step_size;
-        put_settings(undo ? c.settings->before : c.settings->after);
+        put_settings(undo ? s.before : s.after);
         keep_view(old_V, old_H);
     }
     NUM_OF_SYMBOLS = undo ? c.symbols_before : c.symbols_after;
@@ -295,7 +314,8 @@ void apply(const Change& c, bool undo) {
 // What the screen needs after an undo or a redo: the chart drawn anew, and the status
 // line when the file name may have changed.
 void show_change(const Change& c) {
-    if (c.settings && c.settings->before.file_name != c.settings->after.file_name) Set_up_pages(1);
+    const Settings_pair* s = c.whole ? c.whole->settings.get() : nullptr;
+    if (s != nullptr && s->before.file_name != s->after.file_name) Set_up_pages(1);
     REDRAW = 1;
 }
 
@@ -375,13 +395,16 @@ void End_change() {
     new_state(c);
     drop_redo_side();
     const std::size_t packed = rows ? pack_rows(first, last) : 0;
-    if (!make_room(sizeof(Change) + packed + (settings ? sizeof(Settings_pair) : 0))) return;
+    if (!make_room(sizeof(Change) + sizeof(Whole_change) + packed +
+                   (settings ? sizeof(Settings_pair) : 0)))
+        return;
+    c.whole = std::make_unique<Whole_change>();
     if (rows) {
-        c.first_row = first;
-        c.rows = last - first + 1;
-        c.packed.assign(history.packing.begin(), history.packing.begin() + packed);
+        c.whole->first_row = first;
+        c.whole->rows = last - first + 1;
+        c.whole->packed.assign(history.packing.begin(), history.packing.begin() + packed);
     }
-    if (settings) c.settings.reset(new Settings_pair{history.before_settings, now});
+    if (settings) c.whole->settings.reset(new Settings_pair{history.before_settings, now});
     c.symbols_before = history.before_symbols;
     c.symbols_after = NUM_OF_SYMBOLS;
     c.shown_before = history.before_shown;
@@ -393,36 +416,37 @@ bool Change_open() {
     return history.depth > 0;
 }
 
-void Record_stitch(int i, int j, unsigned char old_symbol, long symbols_before,
-                   unsigned char shown_before, bool button_held) {
+void Record_stitch(int i, int j, unsigned char old_symbol, unsigned char new_symbol,
+                   long symbols_before, unsigned char shown_before, bool button_held) {
     if (history.depth > 0) return; // inside an operation that is recorded whole
     if (i < 0 || i >= GRID_COLS || j < 0 || j >= GRID_ROWS) return;
-    Row_keeper keep;
-    const unsigned char now = row_at(j)[i];
-    const bool same = now == old_symbol && NUM_OF_SYMBOLS == symbols_before;
+    const bool same = new_symbol == old_symbol && NUM_OF_SYMBOLS == symbols_before;
+    const Stitch_edit edit{static_cast<uint16_t>(i), static_cast<uint16_t>(j), old_symbol,
+                           new_symbol};
     if (!history.stroke_open) {
         if (same) return; // nothing changed: no change to undo
         Change c;
         new_state(c);
-        drop_redo_side();
-        c.stitches.reserve(1);
-        if (!make_room(c.bytes())) return;
+        if (!history.undone.empty()) drop_redo_side();
+        if (!make_room(sizeof(Change))) return;
         c.symbols_before = symbols_before;
         c.shown_before = shown_before;
         c.symbols_after = NUM_OF_SYMBOLS;
         c.shown_after = DOSYMBOLS;
-        c.stitches.push_back({static_cast<uint16_t>(i), static_cast<uint16_t>(j), old_symbol, now});
+        c.first = edit;
+        c.has_first = true;
         push_change(std::move(c));
         history.stroke_open = button_held;
         return;
     }
     if (!same) {
         Change* c = &history.done.back();
-        if (c->stitches.size() == c->stitches.capacity()) {
+        if (!c->more || c->more->size() == c->more->capacity()) {
             // Room for the stroke's next block of stitches first (the old block is held
             // while it moves), the older changes going as needed.
-            const std::size_t grow = std::max<std::size_t>(c->stitches.capacity(), 16);
-            const std::size_t extra = (c->stitches.capacity() + grow) * sizeof(Stitch_edit);
+            const std::size_t grow = std::max<std::size_t>(c->more_capacity(), 16);
+            const std::size_t extra = sizeof(std::vector<Stitch_edit>) +
+                                      (c->more_capacity() + grow) * sizeof(Stitch_edit);
             history.held -= c->bytes();
             Change stroke = std::move(*c);
             history.done.pop_back();
@@ -432,13 +456,13 @@ void Record_stitch(int i, int j, unsigned char old_symbol, long symbols_before,
                 return;
             }
             history.stroke_open = true;
-            stroke.stitches.reserve(stroke.stitches.capacity() + grow);
+            if (!stroke.more) stroke.more = std::make_unique<std::vector<Stitch_edit>>();
+            stroke.more->reserve(stroke.more->capacity() + grow);
             push_change(std::move(stroke));
             c = &history.done.back();
         }
         const std::size_t was = c->bytes();
-        c->stitches.push_back(
-            {static_cast<uint16_t>(i), static_cast<uint16_t>(j), old_symbol, now});
+        c->more->push_back(edit);
         c->symbols_after = NUM_OF_SYMBOLS;
         c->shown_after = DOSYMBOLS;
         history.held += c->bytes() - was;

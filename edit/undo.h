@@ -28,12 +28,13 @@ struct Change_scope {
 };
 // Whether a Begin_change is waiting for its End_change.
 bool Change_open();
-// After Place_or_erase wrote stitch (i, j), which held old_symbol, with the number of
-// stitches and the symbols switch as they were before (symbols_before, shown_before). A
-// mouse stroke is one change: while a button is held (button_held) the next stitch joins
-// this one's change; the stroke ends with the stitch placed on the button's release.
-void Record_stitch(int i, int j, unsigned char old_symbol, long symbols_before,
-                   unsigned char shown_before, bool button_held);
+// After Place_or_erase wrote new_symbol into stitch (i, j), which held old_symbol, with
+// the number of stitches and the symbols switch as they were before (symbols_before,
+// shown_before). A mouse stroke is one change: while a button is held (button_held) the
+// next stitch joins this one's change; the stroke ends with the stitch placed on the
+// button's release.
+void Record_stitch(int i, int j, unsigned char old_symbol, unsigned char new_symbol,
+                   long symbols_before, unsigned char shown_before, bool button_held);
 // Ends an open mouse stroke, so that what follows is a change of its own.
 void End_stroke();
 

@@ -370,8 +370,8 @@ void Place_or_erase(int key_input) {
         if (!erasing && delete_sym == 0) ++NUM_OF_SYMBOLS;
         if (erasing) NUM_OF_SYMBOLS -= delete_sym;
         // A held button makes this stitch part of a stroke that ends at its release.
-        Record_stitch(i, j, old, symbols_before, shown_before,
-                      LEFT_BUTTON_DOWN != 0 || RIGHT_BUTTON_DOWN != 0);
+        Record_stitch(i, j, old, static_cast<unsigned char>(hold_symbol), symbols_before,
+                      shown_before, LEFT_BUTTON_DOWN != 0 || RIGHT_BUTTON_DOWN != 0);
     }
     set_mouse(CURSOR_TOGGLE);
     drag_step(key_input);
