@@ -1,7 +1,6 @@
 // The recovery copy written on the way out.
 #include "files/recover.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "chart/safe_write.h"
 #include "edit/undo.h"
 #include "files/encoder.h"
 #include "platform/graphics.h"
@@ -39,27 +39,6 @@ std::vector<unsigned char> chart_file_bytes() {
     return bytes;
 }
 
-// bytes to path under a temporary name beside it first, so that a failure leaves no
-// half-written recovery file.
-bool write_whole_file(const std::string& path, const std::vector<unsigned char>& bytes) {
-    const std::string temp = path + ".~new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string Recovery_directory() {
@@ -77,7 +56,7 @@ int Write_recovery_file() {
     const std::string path = dir + "/recovered.cht";
     const std::string previous = dir + "/recovered-1.cht";
     if (::access(path.c_str(), F_OK) == 0) std::rename(path.c_str(), previous.c_str());
-    return write_whole_file(path, bytes) ? 0 : 24;
+    return chart::write_file_safely(path, bytes) ? 24 : 0;
 }
 
 void Recover_before_exit() {

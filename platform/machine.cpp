@@ -2,6 +2,7 @@
 // keyboard buffer, the mouse driver's counters, input polls and the exit path.
 #include "platform/machine.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -155,10 +156,34 @@ void refresh_wake() {
     shows_screen = the_backend->shows_screen();
 }
 
+namespace {
+
+// SIGTERM, SIGHUP and SIGINT end the program at its next input poll, the orderly way a
+// closed window takes. The handler itself only sets the flag.
+extern "C" void note_ending_signal(int signal_number) {
+    quiet_poll::ending_signal = signal_number;
+}
+
+void catch_ending_signals() {
+    struct sigaction action {};
+    action.sa_handler = note_ending_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal_number, &action, nullptr);
+}
+
+void leave_if_signalled() {
+    if (quiet_poll::ending_signal != 0) request_exit();
+}
+
+} // namespace
+
 void poll() {
     ensure_started();
     quiet_poll::Counters& c = quiet_poll::counters;
     ++c.idle;
+    leave_if_signalled();
     if (c.idle >= c.wake_idle || ++c.since_wake >= c.wake_every) {
         c.since_wake = 0;
         the_backend->poll(c.idle);
@@ -171,6 +196,7 @@ void wait_for_key() {
     ensure_started();
     present_if_changed(true);
     while (keys.empty()) {
+        leave_if_signalled();
         the_backend->wait_for_input();
         refresh_wake();
         present_if_changed(false);
@@ -294,6 +320,7 @@ void platform_start(int argc, char** argv) {
     (void)argc;
     (void)argv;
     machine::ensure_started();
+    machine::catch_ending_signals();
 }
 
 void platform_set_exit_handler(void (*handler)()) {

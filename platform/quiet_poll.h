@@ -5,6 +5,8 @@
 // backend is next to be called.
 #pragma once
 
+#include <csignal>
+
 namespace quiet_poll {
 
 // What a poll may find.
@@ -22,6 +24,10 @@ struct Counters {
 };
 inline Counters counters;
 
+// The number of a signal that ends the program (SIGTERM, SIGHUP, SIGINT), set by its
+// handler; the next poll does not find nothing, and the machine then ends the program.
+inline volatile std::sig_atomic_t ending_signal = 0;
+
 // Answers `calls` polls (kbhit and mouse driver calls) that find nothing, in one: true
 // when nothing that `watching` names is pending and no backend call falls due within
 // them, with the polls counted as the calls would count them. False (nothing counted)
@@ -30,7 +36,7 @@ inline Counters counters;
 // backend is called) instead of at every poll.
 inline bool polls_find_nothing(int calls, unsigned watching) {
     Counters& c = counters;
-    if ((c.pending & watching) != 0 || c.idle + calls >= c.wake_idle ||
+    if ((c.pending & watching) != 0 || ending_signal != 0 || c.idle + calls >= c.wake_idle ||
         c.since_wake + calls >= c.wake_every)
         return false;
     c.idle += calls;

@@ -1,0 +1,189 @@
+// The recovery file: every way out of the program with unsaved changes writes the chart
+// to $XDG_STATE_HOME/gifcht/recovered.cht first, byte for byte the chart file F3 would
+// have saved, the previous one kept as recovered-1.cht; no way out without changes writes
+// one. Each case runs the program itself, headless, in a copy of the ready directory.
+#include "files/recover.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+
+namespace {
+
+// Two stitches placed: the chart differs from the empty one of start-up.
+const std::string EDIT = "key Enter\nkey Right\nkey Right\nkey Enter\n";
+// F3: saved as a chart file under a new name, REF.CHT.
+const std::string SAVE = "key F3\nkey Down\nkey Enter\ntype ref\nkey Enter\n";
+// The Info menu's new width, too wide: message 9 waits for its answer.
+const std::string MESSAGE = "key Alt-I\nkey Down\nkey Enter\ntype 641\nkey Enter\n";
+
+class Recovery : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = test_support::make_ready_dir("recover");
+        state = dir + "/state";
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    test_support::Run_result run(const std::string& script) {
+        return test_support::run_program(dir, script, {{"XDG_STATE_HOME", state}});
+    }
+    // The chart file F3 writes after the same edit: what the recovery file must be.
+    std::string reference() {
+        const std::string ref_dir = test_support::make_ready_dir("recover_ref");
+        test_support::run_program(ref_dir, EDIT + SAVE + "key F10\n",
+                                  {{"XDG_STATE_HOME", ref_dir + "/state"}});
+        std::string bytes = read_file(ref_dir + "/REF.CHT");
+        EXPECT_FALSE(fs::exists(ref_dir + "/state/gifcht/recovered.cht"))
+            << "a saved chart needs no recovery";
+        fs::remove_all(ref_dir);
+        return bytes;
+    }
+    std::string recovered() const { return state + "/gifcht/recovered.cht"; }
+    std::string dir, state;
+};
+
+struct Way_out {
+    const char* name;
+    std::string script; // after the edit
+};
+
+class Every_way_out : public Recovery, public ::testing::WithParamInterface<Way_out> {};
+
+TEST_P(Every_way_out, WritesTheChartAsF3WouldHaveSavedIt) {
+    const std::string want = reference();
+    ASSERT_GT(want.size(), 100u);
+    // What follows a way out would change the chart again, had the program gone on.
+    const std::string after = GetParam().script.empty() ? "" : "key Right\nkey Enter\n";
+    const test_support::Run_result r = run(EDIT + GetParam().script + after);
+    EXPECT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(fs::exists(recovered())) << r.output;
+    EXPECT_EQ(read_file(recovered()), want);
+    EXPECT_FALSE(fs::exists(state + "/gifcht/recovered-1.cht"));
+    // Nothing but the chart frame's start-up output reaches the console.
+    const test_support::Run_result plain =
+        test_support::run_program(test_support::make_ready_dir("recover_plain"), "key F10\n");
+    EXPECT_EQ(r.output, plain.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, Every_way_out,
+    ::testing::Values(Way_out{"F10", "key F10\n"},
+                      Way_out{"QuitConfirmed", "key Alt-F\nkey Up\nkey Up\nkey Enter\n"
+                                               "key Down\nkey Enter\n"},
+                      Way_out{"EscAtAMessage", MESSAGE + "key Esc\n"},
+                      Way_out{"DelAtAMessage", MESSAGE + "key Del\n"},
+                      Way_out{"RightButtonAtAMessage", MESSAGE + "mouse click right\n"},
+                      // The end of the script: the way a closed window also takes.
+                      Way_out{"ScriptEnd", ""}),
+    [](const ::testing::TestParamInfo<Way_out>& info) { return std::string(info.param.name); });
+
+TEST_F(Recovery, NoChangeOrAllSavedWritesNothing) {
+    for (const std::string& script : {std::string("key F10\n"), EDIT + SAVE + "key F10\n",
+                                      // Changed, and changed back by undo to what start-up showed.
+                                      EDIT + "key 26\nkey 26\nkey F10\n"}) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(run(script).status, 0);
+        EXPECT_FALSE(fs::exists(recovered()));
+    }
+}
+
+TEST_F(Recovery, ThePreviousRecoveryIsKept) {
+    ASSERT_EQ(run("key Enter\nkey F10\n").status, 0);
+    const std::string first = read_file(recovered());
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(run(EDIT + "key F10\n").status, 0);
+    EXPECT_EQ(read_file(state + "/gifcht/recovered-1.cht"), first);
+    EXPECT_NE(read_file(recovered()), first);
+}
+
+TEST_F(Recovery, ItsPlaceFollowsTheEnvironment) {
+    const char* keep_state = std::getenv("XDG_STATE_HOME");
+    const char* keep_home = std::getenv("HOME");
+    const std::string saved_state = keep_state ? keep_state : "";
+    const std::string saved_home = keep_home ? keep_home : "";
+    setenv("HOME", "/home/knitter", 1);
+    setenv("XDG_STATE_HOME", "/var/state", 1);
+    EXPECT_EQ(Recovery_directory(), "/var/state/gifcht");
+    // A relative XDG_STATE_HOME is ignored, as the base directory rules say.
+    setenv("XDG_STATE_HOME", "state", 1);
+    EXPECT_EQ(Recovery_directory(), "/home/knitter/.local/state/gifcht");
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(Recovery_directory(), "/home/knitter/.local/state/gifcht");
+    unsetenv("HOME");
+    EXPECT_EQ(Recovery_directory(), "");
+    if (keep_home) setenv("HOME", saved_home.c_str(), 1);
+    if (keep_state) setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+}
+
+// A signal ends the program at its next poll, with the recovery file written first. The
+// program is kept waiting: its last line never comes (the idle rule is set out of reach),
+// and the shot taken after the edit says when to send the signal.
+class Signals : public Recovery, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Signals, EndTheProgramWithTheRecoveryWritten) {
+    const std::string want = reference();
+    test_support::write_file(dir + "/test.script",
+                             "! key Enter\n! key Right\n! key Right\n! key Enter\n"
+                             "! shot edited.png\nkey Right\n");
+    const std::string program = std::string(GIFCHT_BINARY_DIR) + "/gifcht";
+    std::vector<std::string> env_text = {"GIFCHT_VIDEO=headless", "GIFCHT_SCRIPT=test.script",
+                                         "GIFCHT_SCRIPT_IDLE=1000000000000000",
+                                         "XDG_STATE_HOME=" + state, "HOME=" + dir};
+    std::vector<char*> env;
+    for (std::string& e : env_text)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir + "/output.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const fs::path start = fs::current_path();
+    fs::current_path(dir);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data());
+    fs::current_path(start);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(dir + "/edited.png") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool edited = fs::exists(dir + "/edited.png");
+    ::kill(pid, edited ? GetParam() : SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(edited) << "the program never reached its edit";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(recovered()));
+    EXPECT_EQ(read_file(recovered()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recovery, Signals, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                : info.param == SIGHUP ? "SIGHUP"
+                                                                       : "SIGINT");
+                         });
+
+} // namespace
