@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "support/gif_read.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Picture = test_support::Gif;
-Picture read_gif(const fs::path& path) { return test_support::read_gif(path.string()); }
+Picture read_gif(const fs::path& path) {
+    return test_support::read_gif(path.string());
+}
 
 class Edit_script : public ::testing::Test {
   protected:
@@ -26,6 +29,7 @@ class Edit_script : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy_file(run_dir / "checks.gif", dir / "checks.gif");
+        fs::copy_file(run_dir / "rose.gif", dir / "rose.gif");
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir);
@@ -69,6 +73,35 @@ TEST_F(Edit_script, ReplaceDeleteAboveRemoveColumnAndSave) {
             const unsigned char old = original.at(x < 25 ? x : x + 1, y + 12);
             ASSERT_EQ(saved.at(x, y), old == 1 ? 9 : old) << x << "," << y;
         }
+}
+
+// Place, erase, a stroke, fill, insert a column and a scale by 2, each undone by Ctrl-Z:
+// the chart saved at the end is the one saved at the start byte for byte, the screen is
+// what it was, and redoing all six gives the chart saved after the changes.
+TEST_F(Edit_script, EveryChangeUndoesAndRedoesExactly) {
+    ASSERT_EQ(run_script("edit_undo_each.script"), 0) << "see " << (dir / "run.log");
+    const auto bytes = [&](const char* name) {
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+        return test_support::read_file((dir / name).string());
+    };
+    const std::string start = bytes("START.CHT");
+    ASSERT_FALSE(start.empty());
+    EXPECT_EQ(bytes("END.CHT"), start);
+    EXPECT_NE(bytes("CHANGED.CHT"), start);
+    EXPECT_EQ(bytes("REDONE.CHT"), bytes("CHANGED.CHT"));
+    // The chart file's screen width, low byte first: rose.gif's 70 stitches.
+    ASSERT_GT(start.size(), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(start[6]) | static_cast<unsigned char>(start[7]) << 8, 70)
+        << "rose.gif is the picture the script opens";
+
+    test_support::Picture before, after, edited, redone;
+    ASSERT_TRUE(test_support::read_png((dir / "undo_before.png").string(), &before));
+    ASSERT_TRUE(test_support::read_png((dir / "undo_after.png").string(), &after));
+    ASSERT_TRUE(test_support::read_png((dir / "undo_changed.png").string(), &edited));
+    ASSERT_TRUE(test_support::read_png((dir / "undo_redone.png").string(), &redone));
+    EXPECT_TRUE(after.rgb == before.rgb) << "the screen after the undos is not the first";
+    EXPECT_FALSE(edited.rgb == before.rgb);
+    EXPECT_TRUE(redone.rgb == edited.rgb) << "the screen after the redos is not the changed one";
 }
 
 } // namespace
