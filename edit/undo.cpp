@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
 #include "platform/graphics.h"
@@ -123,10 +124,29 @@ struct Stitch_edit {
 
 // What a whole-chart operation changed: rows first_row .. first_row + rows - 1 as the
 // exclusive-or of before and after, compressed, and the settings when they changed.
+struct Key_pair {
+    chart::Thread_key before, after;
+};
+
+// Bytes a thread key holds beyond its own size: its names.
+std::size_t key_text_bytes(const chart::Thread_key& key) {
+    std::size_t n = 0;
+    for (const auto& entry : key)
+        if (entry) n += entry->brand.capacity() + entry->code.capacity() + entry->name.capacity();
+    return n;
+}
+
 struct Whole_change {
     int first_row = 0, rows = 0;
     std::vector<uint8_t> packed;
     std::unique_ptr<Settings_pair> settings;
+    std::unique_ptr<Key_pair> key; // the thread key, when it changed
+
+    std::size_t bytes() const {
+        return sizeof(Whole_change) + packed.capacity() + (settings ? sizeof(Settings_pair) : 0) +
+               (key ? sizeof(Key_pair) + key_text_bytes(key->before) + key_text_bytes(key->after)
+                    : 0);
+    }
 };
 
 struct Change {
@@ -146,9 +166,7 @@ struct Change {
         return sizeof(Change) +
                (more ? sizeof(std::vector<Stitch_edit>) + more->capacity() * sizeof(Stitch_edit)
                      : 0) +
-               (whole ? sizeof(Whole_change) + whole->packed.capacity() +
-                            (whole->settings ? sizeof(Settings_pair) : 0)
-                      : 0);
+               (whole ? whole->bytes() : 0);
     }
 };
 
@@ -164,6 +182,7 @@ struct History {
     // the difference, and the difference compressed.
     std::vector<uint8_t> before_grid, work, packing;
     Chart_settings before_settings{};
+    chart::Thread_key before_key{};
     long before_symbols = 0;
     unsigned char before_shown = 0;
 };
@@ -300,6 +319,7 @@ void keep_view(int old_V, int old_H) {
 void apply(const Change& c, bool undo) {
     apply_stitches(c, undo);
     if (c.whole) apply_rows(*c.whole);
+    if (c.whole && c.whole->key) thread_key = undo ? c.whole->key->before : c.whole->key->after;
     if (c.whole && c.whole->settings) {
         const Settings_pair& s = *c.whole->settings;
         const int old_V = Vertical_step_size, old_H = Horizontal_step_size;
@@ -336,6 +356,7 @@ void take_snapshot() {
         std::memcpy(history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS, row_at(j),
                     GRID_COLS);
     history.before_settings = current_settings();
+    history.before_key = thread_key;
     history.before_symbols = NUM_OF_SYMBOLS;
     history.before_shown = DOSYMBOLS;
     note_peak();
@@ -390,13 +411,17 @@ void End_change() {
     const bool rows = changed_rows(&first, &last);
     const Chart_settings now = current_settings();
     const bool settings = !(now == history.before_settings);
-    if (!rows && !settings && NUM_OF_SYMBOLS == history.before_symbols) return;
+    const bool key = !(thread_key == history.before_key);
+    if (!rows && !settings && !key && NUM_OF_SYMBOLS == history.before_symbols) return;
     Change c;
     new_state(c);
     drop_redo_side();
     const std::size_t packed = rows ? pack_rows(first, last) : 0;
     if (!make_room(sizeof(Change) + sizeof(Whole_change) + packed +
-                   (settings ? sizeof(Settings_pair) : 0)))
+                   (settings ? sizeof(Settings_pair) : 0) +
+                   (key ? sizeof(Key_pair) + key_text_bytes(history.before_key) +
+                              key_text_bytes(thread_key)
+                        : 0)))
         return;
     c.whole = std::make_unique<Whole_change>();
     if (rows) {
@@ -405,6 +430,7 @@ void End_change() {
         c.whole->packed.assign(history.packing.begin(), history.packing.begin() + packed);
     }
     if (settings) c.whole->settings.reset(new Settings_pair{history.before_settings, now});
+    if (key) c.whole->key.reset(new Key_pair{history.before_key, thread_key});
     c.symbols_before = history.before_symbols;
     c.symbols_after = NUM_OF_SYMBOLS;
     c.shown_before = history.before_shown;
@@ -535,6 +561,7 @@ void Abandon_open_change() {
                         GRID_COLS);
     }
     put_settings(history.before_settings);
+    thread_key = history.before_key;
     NUM_OF_SYMBOLS = history.before_symbols;
     DOSYMBOLS = history.before_shown;
 }

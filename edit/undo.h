@@ -5,7 +5,7 @@
 // touched is kept, not a copy of the chart: the stitches placed by hand one by one, the
 // rows a whole-chart operation changed as a compressed difference, and the settings
 // (picture extent and centre, number of stitches, symbol colours, palette, gauge, grid
-// lines, file name) before and after when they differ. The history is held within a
+// lines, file name, thread key) before and after when they differ. The history is held within a
 // fixed number of bytes; the oldest changes go first.
 #pragma once
 

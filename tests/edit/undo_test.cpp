@@ -14,6 +14,7 @@
 
 #include "edit/editmenu.h"
 #include "edit/infostuf.h"
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "grid/viewit.h"
 #include "grid/viewscale.h"
@@ -51,6 +52,7 @@ struct State {
     std::array<int, 256> colours;
     std::array<int, 16> palette;
     std::string name;
+    chart::Thread_key key;
 };
 
 State state_now() {
@@ -76,6 +78,7 @@ State state_now() {
     for (int k = 0; k < 16; ++k)
         s.palette[k] = p.colors[k];
     s.name = file_name;
+    s.key = thread_key;
     return s;
 }
 
@@ -117,6 +120,7 @@ void expect_state(const State& want, const std::string& where) {
     EXPECT_EQ(s.colours, want.colours);
     EXPECT_EQ(s.palette, want.palette);
     EXPECT_EQ(s.name, want.name);
+    EXPECT_TRUE(s.key == want.key) << "thread key";
 }
 
 bool same_state(const State& a, const State& b) {
@@ -127,7 +131,7 @@ bool same_state(const State& a, const State& b) {
            a.V == b.V && a.H == b.H && a.spi == b.spi && a.rpi == b.rpi && a.wide == b.wide &&
            a.high == b.high && a.across == b.across && a.up_down == b.up_down &&
            a.symbols == b.symbols && a.shown == b.shown && a.colours == b.colours &&
-           a.palette == b.palette && a.name == b.name;
+           a.palette == b.palette && a.name == b.name && a.key == b.key;
 }
 
 long count_stitches() {
@@ -385,18 +389,34 @@ void grid_lines(std::mt19937& rng) {
     (rng() % 2 ? Dash_line_across : Dash_line_up_down) = 1 + static_cast<int>(rng() % 30);
 }
 
-// Opening a file: a new chart, palette and name in place of the old.
+// Opening a file: a new chart, palette and name in place of the old; a chart file may
+// bring a thread key, a picture has none.
 void open_file(std::mt19937& rng) {
     Change_scope change;
     random_chart(rng);
     for (int e = 1; e <= 14; ++e)
         if (rng() % 4 == 0) setpalette(e, static_cast<int>(rng() % 64));
+    thread_key = {};
+    if (rng() % 2 == 0)
+        for (int k = 1; k <= 40; ++k)
+            thread_key[k] = chart::Thread{"DMC",
+                                          std::to_string(300 + rng() % 600),
+                                          "A thread with a long enough name " + std::to_string(k),
+                                          {static_cast<uint8_t>(rng()), 10, 20}};
+}
+
+// The colour chooser drops the key's entry of the symbol it recolours.
+void colour_chosen(std::mt19937& rng) {
+    Change_scope change;
+    const int k = 1 + static_cast<int>(rng() % 40);
+    symbol_table[k].symbol_color = 1 + static_cast<int>(rng() % 14);
+    thread_key[k].reset();
 }
 
 using Kind = void (*)(std::mt19937&);
-const Kind kinds[] = {key_stitch,    stroke,      replace,    grow,     delete_beyond,
-                      insert_line,   remove_line, new_chart,  scale,    symbol_colour,
-                      palette_entry, gauge,       grid_lines, open_file};
+const Kind kinds[] = {key_stitch,    stroke,      replace,    grow,      delete_beyond,
+                      insert_line,   remove_line, new_chart,  scale,     symbol_colour,
+                      palette_entry, gauge,       grid_lines, open_file, colour_chosen};
 
 class History : public ::testing::Test {
   protected:
@@ -412,6 +432,7 @@ class History : public ::testing::Test {
             symbol_table[k].symbol[1] = '\0';
         }
         Dash_line_across = Dash_line_up_down = 10;
+        thread_key = {};
         Set_history_limit(32u << 20);
         Clear_history();
     }
