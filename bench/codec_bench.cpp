@@ -101,16 +101,19 @@ Bytes library_encode(const Bytes& p) {
 void Decode_library(benchmark::State& state) {
     const Bytes file = library_file(picture_of(state));
     Bytes out(static_cast<size_t>(W) * H);
+    chart::Decode_memory memory; // kept from one decode to the next, as the program does
     for (auto _ : state) {
         chart::Byte_source src(file);
         const chart::Header h = chart::read_header(src);
         uint8_t* to = out.data();
-        benchmark::DoNotOptimize(chart::decode_image(src, h.image.width, h.image.height,
-                                                     [&](std::span<const uint8_t> row, bool) {
-                                                         std::memcpy(to, row.data(), row.size());
-                                                         to += row.size();
-                                                         return 0;
-                                                     }));
+        benchmark::DoNotOptimize(chart::decode_image(
+            src, h.image.width, h.image.height,
+            [&](std::span<const uint8_t> row, bool) {
+                std::memcpy(to, row.data(), row.size());
+                to += row.size();
+                return 0;
+            },
+            &memory));
         benchmark::ClobberMemory();
     }
     state.counters["file_bytes"] = static_cast<double>(file.size());

@@ -91,7 +91,7 @@ struct Code_reader {
 // window is the whole image when that is not too large; else it moves on, dropping the
 // rows already handed on, whenever it is full.
 struct Output {
-    std::unique_ptr<uint8_t[]> buffer;
+    std::vector<uint8_t>* buffer = nullptr;
     uint8_t* data = nullptr;
     uint8_t* image = nullptr; // the window's first pixel
     int rowlen = 0;           // pixels per row
@@ -112,11 +112,11 @@ struct Output {
         size_t size =
             static_cast<size_t>(IMAGE_START + window + rowlen + MAX_CODES + 2 * COPY_CHUNK);
         try {
-            buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
+            if (buffer->size() < size) buffer->resize(size);
         } catch (const std::bad_alloc&) {
             return false;
         }
-        data = buffer.get();
+        data = buffer->data();
         for (int k = 0; k < ROOT_PLACES; ++k)
             data[k] = static_cast<uint8_t>(k);
         image = row_start = data + IMAGE_START;
@@ -207,12 +207,13 @@ class Decoder {
   public:
     Decoder(const Row_consumer& consume, int height) : consume_(consume), height_(height) {}
 
-    bool allocate(int width) {
+    bool allocate(int width, std::vector<uint8_t>& output) {
         try {
             table_ = std::make_unique_for_overwrite<String_table>();
         } catch (const std::bad_alloc&) {
             return false;
         }
+        out_.buffer = &output;
         return out_.allocate(width, height_);
     }
     Decode_result run(const Code_reader& reader, int code_size);
@@ -382,12 +383,15 @@ Decode_result Decoder::run(const Code_reader& reader, int code_size) {
 
 } // namespace
 
-Decode_result decode_image(Byte_source& in, int width, int height, const Row_consumer& consume) {
+Decode_result decode_image(Byte_source& in, int width, int height, const Row_consumer& consume,
+                           Decode_memory* memory) {
     int code_size = in.get();
     if (code_size < 0) return {Decode_end::no_code_size};
     if (code_size < 2 || code_size > 9) return {Decode_end::bad_code_size};
 
-    std::vector<uint8_t> joined;
+    Decode_memory own;
+    Decode_memory& m = memory != nullptr ? *memory : own;
+    std::vector<uint8_t>& joined = m.joined;
     Code_reader reader;
     try {
         reader.bits = 8 * static_cast<uint64_t>(join_sub_blocks(in, joined));
@@ -398,7 +402,7 @@ Decode_result decode_image(Byte_source& in, int width, int height, const Row_con
     // An image without pixels gives no rows: its data is passed over.
     if (width <= 0 || height <= 0) return {};
     Decoder decoder(consume, height);
-    if (!decoder.allocate(width)) return {Decode_end::no_memory};
+    if (!decoder.allocate(width, m.output)) return {Decode_end::no_memory};
     return decoder.run(reader, code_size);
 }
 

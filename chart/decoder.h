@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "chart/bytes.h"
 
@@ -27,6 +28,14 @@ struct Decode_result {
     int stop = 0; // the consumer's result when it stopped the decode
 };
 
+// The decoder's large buffers (the joined image data and the decoded pixels), kept by a
+// caller that decodes image after image so that each decode reuses them rather than
+// taking them afresh.
+struct Decode_memory {
+    std::vector<uint8_t> joined;
+    std::vector<uint8_t> output;
+};
+
 // Decodes the image data at the source's position into rows of width pixels and gives
 // them to consume, in the order they are stored (interlaced images in their passes).
 // Decoding ends at the end code, at the end of the data, at an empty sub-block, or once
@@ -34,6 +43,8 @@ struct Decode_result {
 // without pixels (width or height 0) gives no rows. Once the code size is read, the
 // source is left after the block terminator (or at the end of the data), whichever way
 // the decode ends.
-Decode_result decode_image(Byte_source& in, int width, int height, const Row_consumer& consume);
+// memory, when given, holds the buffers between decodes.
+Decode_result decode_image(Byte_source& in, int width, int height, const Row_consumer& consume,
+                           Decode_memory* memory = nullptr);
 
 } // namespace chart

@@ -13,6 +13,9 @@
 namespace {
 
 int rows_handed = 0; // rows the latest decode gave its consumer
+// The decoder's buffers, kept from one decode to the next (the glyph file alone has 253
+// images).
+chart::Decode_memory decode_memory;
 
 } // namespace
 
@@ -24,7 +27,8 @@ int decoder(chart::Byte_source* gif_input, int INTERLACED, row_consumer consumer
             // The consumers take the row as the program's own rows are passed, writable.
             return consumer(const_cast<unsigned char*>(row.data()), static_cast<int>(row.size()),
                             INTERLACED, first ? 1 : 0);
-        });
+        },
+        &decode_memory);
     switch (r.end) {
     case chart::Decode_end::complete:
         return 0;
