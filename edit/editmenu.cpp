@@ -10,6 +10,7 @@
 
 #include "edit/infostuf.h"
 #include "edit/undo.h"
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
 #include "grid/viewit.h"
@@ -350,6 +351,7 @@ void New_empty_chart() {
     REDRAW = 1;
     DOSYMBOLS = 0;
     file_name[0] = '\0';
+    thread_key = {}; // a new chart has no threads yet
     Calculate_Gauge();
     Set_up_pages(1);
 }

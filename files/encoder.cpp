@@ -40,10 +40,11 @@ int clamp(int v, int low, int high) {
 }
 
 void take_extent() {
-    first_i = clamp(start_i, 0, GRID_COLS - 1);
-    last_i = clamp(end_i, first_i, GRID_COLS - 1);
-    first_j = clamp(start_j, 0, GRID_ROWS - 1);
-    last_j = clamp(end_j, first_j, GRID_ROWS - 1);
+    const Saved_extent e = saved_extent();
+    first_i = e.first_i;
+    last_i = e.last_i;
+    first_j = e.first_j;
+    last_j = e.last_j;
 }
 
 // The row is complete: its progress dot, and on to the next row.
@@ -54,6 +55,15 @@ void row_done() {
 }
 
 } // namespace
+
+Saved_extent saved_extent() {
+    Saved_extent e;
+    e.first_i = clamp(start_i, 0, GRID_COLS - 1);
+    e.last_i = clamp(end_i, e.first_i, GRID_COLS - 1);
+    e.first_j = clamp(start_j, 0, GRID_ROWS - 1);
+    e.last_j = clamp(end_j, e.first_j, GRID_ROWS - 1);
+    return e;
+}
 
 int NextEntry(int re_init) {
     setcolor(15);

@@ -21,6 +21,12 @@ int save_chart_file(const char* name, int TYPE);
 // when every pixel was written, -1 when the pixel source ended early (the user cancelled
 // a print image); the sink's failed flag tells of write errors.
 int write_chart_image(chart::Byte_sink* sink, int TYPE);
+// The grid columns first_i..last_i and rows first_j..last_j that a save writes: the
+// picture extent, kept inside the grid.
+struct Saved_extent {
+    int first_i, last_i, first_j, last_j;
+};
+Saved_extent saved_extent();
 // The chart grid's pixel source: the picture extent row by row, with the "SAVING FILE"
 // title and a progress dot per row.
 int NextEntry(int re_init);

@@ -33,15 +33,7 @@ struct Open_file {
 
 } // namespace
 
-int load_chart_file(const char* name, int FUNCTION) {
-    Open_file opened{std::fopen(name, "rb")};
-    REDRAW = 1;
-    if (opened.file == nullptr) {
-        Error_message(24, 0);
-        return 24;
-    }
-    chart::Byte_source src(opened.file);
-
+int load_chart_source(chart::Byte_source& src, int FUNCTION) {
     // Until the first row reaches the grid, the size must keep describing the chart
     // that is still in it.
     const int old_width = Image_width;
@@ -80,14 +72,27 @@ int load_chart_file(const char* name, int FUNCTION) {
         Image_height = old_height;
         if (gauged) Calculate_Gauge(); // the finished size of the chart kept
     }
-    if (refused != 0) {
-        std::fclose(opened.file);
-        opened.file = nullptr;
-        Error_message(refused, 0);
-        return refused;
+    return refused;
+}
+
+int load_chart_file(const char* name, int FUNCTION) {
+    Open_file opened{std::fopen(name, "rb")};
+    REDRAW = 1;
+    if (opened.file == nullptr) {
+        Error_message(24, 0);
+        return 24;
+    }
+    int refused = 0;
+    {
+        chart::Byte_source src(opened.file);
+        refused = load_chart_source(src, FUNCTION);
     }
     std::fclose(opened.file);
     opened.file = nullptr;
+    if (refused != 0) {
+        Error_message(refused, 0);
+        return refused;
+    }
     if (name != file_name) {
         std::strncpy(file_name, name, sizeof file_name - 1);
         file_name[sizeof file_name - 1] = '\0';

@@ -2,6 +2,7 @@
 // file list becomes the chart.
 #pragma once
 
+#include "chart/bytes.h"
 #include "chart/chart.h"
 
 // ---- the chart's thread key ----
@@ -19,3 +20,8 @@ int Load_symbols(int FUNCTION);
 // Loads the named file as Load_symbols does once the name is chosen: 0 when loaded, else
 // the number of the message that was shown.
 int load_chart_file(const char* name, int FUNCTION);
+// Reads a picture file (FUNCTION 10) or a chart file (11) from src into the chart grid,
+// the palette, the symbol table, the gauge and the thread key, as the open command does
+// once the file is open, and shows nothing of its own: 0 when loaded, else the number of
+// the message the open command shows (25 to 28).
+int load_chart_source(chart::Byte_source& src, int FUNCTION);

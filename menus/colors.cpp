@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "edit/undo.h"
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "menus/domenu.h"
 #include "platform/event_codes.h"
@@ -96,6 +97,9 @@ void Colors(int which_type) {
             move_marker(10, &drawn_at, which_color);
         } else if (select == KEY_ENTER) {
             if (which_type == 1) {
+                // A symbol in another colour no longer stands for the thread it had.
+                if (symbol_table[current_symbol].symbol_color != which_color)
+                    thread_key[current_symbol].reset();
                 symbol_table[current_symbol].symbol_color = which_color;
                 break;
             }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "chart/codec.h"
 #include "gif_fixtures.h"
 #include "support/test_support.h"
 
@@ -66,6 +67,65 @@ TEST(File_list_run, OpenAndSaveThroughTheFileList) {
     // No temporary file of the safe save is left.
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
+    fs::remove_all(dir);
+}
+
+chart::Chart read_chart_ok(const std::string& path) {
+    auto r = chart::read_chart_file(path);
+    if (auto* e = std::get_if<chart::Error>(&r)) {
+        ADD_FAILURE() << path << ": " << e->text;
+        return {};
+    }
+    return std::get<chart::Chart>(r);
+}
+
+TEST(File_list_run, AChartKeepsItsThreadKeyUntilASymbolChangesColour) {
+    const std::string dir = test_support::make_ready_dir("files_thread_key");
+    chart::Chart keyed = chart::blank_chart(W, H);
+    keyed.stitches = noisy_pixels(W, H, 5, 6);
+    keyed.gauge = {14.0f, 11.5f};
+    keyed.key[1] = chart::Thread{"DMC", "310", "Black", {0, 0, 0}};
+    keyed.key[2] = chart::Thread{"DMC", "BLANC", "White", {0xfc, 0xfb, 0xf8}};
+    keyed.key[4] = chart::Thread{"Anchor", "1", "White \xe2\x80\x93 bright", {255, 255, 255}};
+    const Bytes keyed_file = chart::write_chart(keyed, chart::File_kind::chart);
+    {
+        std::FILE* f = std::fopen((dir + "/KEYED.CHT").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(keyed_file.data(), 1, keyed_file.size(), f);
+        std::fclose(f);
+        const Bytes picture =
+            giflib_encode({W, H, 16, false, false, false, noisy_pixels(W, H, 16, 4), {}});
+        f = std::fopen((dir + "/APIC.GIF").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(picture.data(), 1, picture.size(), f);
+        std::fclose(f);
+    }
+    const std::string script = test_support::read_file(std::string(GIFCHT_SOURCE_DIR) +
+                                                       "/tests/scripts/files_thread_key.script");
+    const auto run = test_support::run_program(dir, script, {{"GIFCHT_SCRIPT_IDLE", "2000"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // Opened and saved again, the chart keeps its key, and its file is the file it was.
+    const chart::Chart saved = read_chart_ok(dir + "/SAVED.CHT");
+    EXPECT_EQ(saved.key, keyed.key);
+    EXPECT_EQ(saved.stitches, keyed.stitches);
+    EXPECT_EQ(read_bytes(dir + "/SAVED.CHT"), keyed_file);
+
+    // Symbol 1 in another colour has lost its thread; the others keep theirs.
+    const chart::Chart recolored = read_chart_ok(dir + "/RECOLOR.CHT");
+    EXPECT_EQ(recolored.symbol_colors[1], 3);
+    chart::Thread_key without_1 = keyed.key;
+    without_1[1].reset();
+    EXPECT_EQ(recolored.key, without_1);
+
+    // A picture has no key, nor has a new chart; their files have no key block.
+    for (const char* name : {"/PICTURE.CHT", "/EMPTY.CHT"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = read_bytes(dir + name);
+        ASSERT_GE(file.size(), 2u);
+        EXPECT_EQ(file[file.size() - 2], 0); // the image data's terminator, then the trailer
+        EXPECT_FALSE(read_chart_ok(dir + name).has_key());
+    }
     fs::remove_all(dir);
 }
 

@@ -1,7 +1,8 @@
 # The picture-file tests read and write GIF files with giflib, an independent reader and
 # writer, and the peer test suite in place. The command tests answer the file list, the
 # messages and the screen frame themselves: those calls are wrapped at link time.
-foreach(t files_decoder_test files_version_test files_encoder_test files_loadsymb_test)
+foreach(t files_decoder_test files_version_test files_encoder_test files_loadsymb_test
+    files_chart_adapter_test)
   if(TARGET ${t})
     target_link_libraries(${t} PRIVATE gif)
   endif()
@@ -9,6 +10,11 @@ endforeach()
 if(TARGET files_loadsymb_test)
   foreach(sym _Z13Error_messageii _Z12Set_up_pagesi _Z14Show_file_nameiiPcm)
     target_link_options(files_loadsymb_test PRIVATE "LINKER:--wrap=${sym}")
+  endforeach()
+endif()
+if(TARGET files_chart_adapter_test)
+  foreach(sym _Z13Error_messageii _Z12Set_up_pagesi)
+    target_link_options(files_chart_adapter_test PRIVATE "LINKER:--wrap=${sym}")
   endforeach()
 endif()
 
