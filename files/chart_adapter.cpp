@@ -12,7 +12,9 @@
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
 #include "platform/graphics.h"
-#include "shell/initiali.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
+#include "shell/view_cursor.h"
 
 namespace {
 constexpr int CHART_FILE = 11;

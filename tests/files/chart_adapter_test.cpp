@@ -8,7 +8,8 @@
 #include "chart/codec.h"
 #include "files/loadsymb.h"
 #include "gif_fixtures.h"
-#include "shell/initiali.h"
+#include "shell/gauge.h"
+#include "shell/view_cursor.h"
 
 using namespace gif_fixtures;
 
