@@ -101,12 +101,19 @@ class Print_fixture : public ::testing::Test {
         working_directory = dir;
         files_here = working_directory.c_str();
     }
-    // The bytes the printer stream received while f ran.
+    // The bytes the printer stream received while f ran: the stream goes to a file of its
+    // own meanwhile, so that nothing an earlier test printed (or a test that made the
+    // printer file anew) can shift them.
     template <class F> std::vector<uint8_t> printed(F f) {
-        size_t before = read_file(printer_file()).size();
+        static int runs = 0;
+        const std::string path = printer_file() + "." + std::to_string(++runs);
+        std::remove(path.c_str());
+        platform_testing::set_printer_path(path);
         f();
-        std::vector<uint8_t> all = read_file(printer_file());
-        return std::vector<uint8_t>(all.begin() + std::min(before, all.size()), all.end());
+        platform_testing::set_printer_path(printer_file()); // closes the stream
+        std::vector<uint8_t> bytes = read_file(path);
+        std::remove(path.c_str());
+        return bytes;
     }
 };
 
