@@ -13,6 +13,7 @@
 #include "platform/testing.h"
 #include "shell/flags.h"
 #include "shell/gauge.h"
+#include "shell/program_state.h"
 #include "shell/view_cursor.h"
 
 namespace {
@@ -111,13 +112,10 @@ class Edit : public ::testing::Test {
         platform_testing::set_idle_limit(50);
     }
     void SetUp() override {
+        Reset_program_state();
         platform_testing::reset_input();
         spy::reset();
-        USING_MOUSE = 0;
         DOSYMBOLS = 1;
-        BLACK_AND_WHITE = 0;
-        REDRAW = 0;
-        WHERE_CURSOR = 1;
     }
     // Runs the edit menu with these menu answers (the edit menu's choice first).
     void run(std::initializer_list<int> answers) {

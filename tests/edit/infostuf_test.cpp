@@ -11,6 +11,7 @@
 #include "shell/data_files.h"
 #include "shell/flags.h"
 #include "shell/gauge.h"
+#include "shell/program_state.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,16 +151,13 @@ TEST(Step_sizes, NonPositiveGaugeGivesSquareCells) {
 class Information : public ::testing::Test {
   protected:
     void SetUp() override {
+        Reset_program_state();
         spy::reset();
-        full_grid_at_unit_steps();
         // A chart of 100 x 70 stitches in the middle of the grid.
         Image_width = 100;
         Image_height = 70;
         start_i = 270, end_i = 369, start_j = 205, end_j = 274;
         LEFT = -50, RIGHT = 49, TOP = 35, BOTTOM = -34;
-        Stitchs_per_inch = Rows_per_inch = 10.0f;
-        Dash_line_across = Dash_line_up_down = 10;
-        REDRAW = 0;
     }
     void run(int item, std::initializer_list<double> numbers = {},
              std::initializer_list<int> answers = {}) {

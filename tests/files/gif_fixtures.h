@@ -18,6 +18,7 @@
 #include "grid/findrow.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
+#include "shell/program_state.h"
 
 namespace gif_fixtures {
 
@@ -150,9 +151,8 @@ inline Decoded giflib_decode(const Bytes& bytes) {
 // ---- the program's reader and writer on memory ----
 
 inline void start() {
+    Reset_program_state();
     platform_testing::start_graphics("vga");
-    Vertical_step_size = 1;
-    Horizontal_step_size = 1;
 }
 
 struct Load_result {

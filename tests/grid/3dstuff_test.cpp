@@ -4,6 +4,7 @@
 
 #include "grid/3dstuff.h"
 #include "shell/metrics.h"
+#include "shell/program_state.h"
 #include "shell/view_cursor.h"
 
 namespace {
@@ -20,8 +21,7 @@ Point project(double x, double y) {
 class Projection : public ::testing::Test {
   protected:
     void SetUp() override {
-        max_x_screen = 639;
-        max_y_screen = 349;
+        Reset_program_state();
         mx = 5.0f; // initialisation clears the pan
         my = -7.0f;
         initialize_3d_stuff();

@@ -14,21 +14,18 @@
 #include "shell/flags.h"
 #include "shell/gauge.h"
 #include "shell/metrics.h"
+#include "shell/program_state.h"
 #include "shell/view_cursor.h"
 
 namespace grid_test {
 
 class Grid_screen : public ::testing::Test {
   protected:
+    // The program as it starts (an empty chart of square stitches, no cursor marker, no
+    // mouse), with the view on the start-up centre.
     void SetUp() override {
+        Reset_program_state();
         start_grid_screen();
-        DOSYMBOLS = 0;
-        BLACK_AND_WHITE = 0;
-        cursor_here.clear(); // no cursor marker in the pictures
-        USING_MOUSE = 0;
-        set_gauge(1, 1);
-        Dash_line_across = Dash_line_up_down = 10;
-        clear_whole_grid(0);
         centre_view(0.0f, 1.0f);
     }
 

@@ -19,6 +19,7 @@
 #include "shell/data_files.h"
 #include "shell/metrics.h"
 #include "shell/printer_desc.h"
+#include "shell/program_state.h"
 #include "shell/view_cursor.h"
 
 namespace print_test {
@@ -78,22 +79,18 @@ inline void nine_pin_printer() {
 
 class Print_fixture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
+        Reset_program_state();
         printer_file();
         platform_testing::catch_exits(true);
         platform_testing::start_graphics();
-        // Messages draw in the menus' saved-screen area, taken when the menus are loaded.
-        working_directory = run_dir();
-        files_here = working_directory.c_str();
-        text_2_width = 6, text_2_height = 8, text_0_width = 8, text_0_height = 8;
-        Initialize_menus();
-    }
-    void SetUp() override {
+        platform_testing::set_printer_path(printer_file());
         platform_testing::reset_input();
         platform_testing::set_idle_limit(1000);
         use_data_dir(run_dir());
-        clear_whole_grid(0);
-        Vertical_step_size = Horizontal_step_size = 1;
+        // Messages draw in the menus' saved-screen area, taken when the menus are loaded.
+        text_2_width = 6, text_2_height = 8, text_0_width = 8, text_0_height = 8;
+        Initialize_menus();
         nine_pin_printer();
         ASSERT_GT(default_glyphs().size(), 200u) << "the build's glyph file is missing";
     }

@@ -22,6 +22,7 @@
 #include "shell/initiali.h"
 #include "shell/metrics.h"
 #include "shell/printer_desc.h"
+#include "shell/program_state.h"
 #include "shell/view_cursor.h"
 #include "support/test_support.h"
 
@@ -41,6 +42,7 @@ const std::string& HOME = home.dir;
 class Startup : public ::testing::Test {
   protected:
     void SetUp() override {
+        Reset_program_state();
         platform_testing::reset_input();
         platform_testing::catch_exits(true);
         saved_settings_ = test_support::read_file(HOME + "/gifcht.cfg");

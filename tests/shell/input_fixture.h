@@ -19,6 +19,7 @@
 #include "shell/initiali.h"
 #include "shell/input.h"
 #include "shell/metrics.h"
+#include "shell/program_state.h"
 #include "shell/view_cursor.h"
 
 namespace input_fixture {
@@ -61,33 +62,21 @@ inline void default_symbols() {
 // when with_mouse is set.
 inline void start(bool with_mouse = false, int V = 1, int H = 1, const char* adapter = "vga") {
     using namespace platform_testing;
+    Reset_program_state();
     catch_exits(true);
     start_graphics(adapter);
     reset_input();
     const std::string a = adapter;
     MONOCHROME = (a == "cga" || a == "egamono") ? 1 : 0;
     MAX_ACTIVE_PAGE = (a == "vga" || a == "ega") ? 1 : 0;
-    active_page = 0;
     Measure_text_and_screen();
     working_directory = GIFCHT_SOURCE_DIR "/data";
     files_here = working_directory.c_str();
 
-    min_x_position = -3200;
-    max_x_position = 3190;
-    min_y_position = -2400;
-    max_y_position = 2410;
-    REDRAW = 0;
-    BLACK_AND_WHITE = 0;
-    DOSYMBOLS = 0;
-    file_name[0] = '\0';
-    Menu_x = 0;
     BOTTOM_ROW = text_2_height - 1;
     Menu_y = BOTTOM_ROW;
     full_picture(V, H);
     default_symbols();
-    current_symbol = 1;
-    clear_whole_grid(0);
-    NUM_OF_SYMBOLS = 0;
     initialize_3d_stuff();
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(15);
@@ -98,9 +87,7 @@ inline void start(bool with_mouse = false, int V = 1, int H = 1, const char* ada
 
     mouse_status(0, 1, 1);
     if (!with_mouse) USING_MOUSE = 0;
-    x_move = y_move = 0;
     set_mouse(3);
-    current_symbol = 1;
     Compute_menu_positions();
     WHERE_CURSOR = 1;
     Set_up_pages(0);
