@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
 
 #include "grid/findrow.h"
 #include "menus/domenu.h"
 #include "mouse/mousestu.h"
 #include "print/printit.h"
-#include "shell/initiali.h"
+#include "shell/data_files.h"
+#include "shell/flags.h"
+#include "shell/gauge.h"
+#include "shell/printer_desc.h"
+#include "shell/view_cursor.h"
 
 namespace {
 
@@ -71,6 +79,34 @@ TEST(Program_state, ResetGivesBackTheFirstValues) {
             stitches += this_row[i] != 0;
     }
     EXPECT_EQ(stitches, 0) << "the chart grid starts empty";
+}
+
+// Every program-wide variable a module's header declares is one the reset puts back: a
+// variable added later must be added there too.
+TEST(Program_state, TheResetKnowsEveryProgramWideVariable) {
+    namespace fs = std::filesystem;
+    const fs::path top = GIFCHT_SOURCE_DIR;
+    std::ifstream reset_file(top / "shell/program_state.cpp");
+    const std::string reset((std::istreambuf_iterator<char>(reset_file)), {});
+    const std::regex declared(R"(^extern [^(;]*;)");
+    const std::regex name(R"(\b(\w+)\s*(\[[^\]]*\]\s*)*(,|;))");
+    int names = 0;
+    for (const char* folder : {"shell", "grid", "files", "edit", "mouse", "menus", "print"})
+        for (const auto& entry : fs::directory_iterator(top / folder)) {
+            if (entry.path().extension() != ".h") continue;
+            std::ifstream header(entry.path());
+            for (std::string line; std::getline(header, line);) {
+                if (!std::regex_search(line, declared)) continue;
+                const std::string decl = line.substr(0, line.find(';') + 1);
+                for (std::sregex_iterator m(decl.begin(), decl.end(), name), end; m != end; ++m) {
+                    ++names;
+                    EXPECT_TRUE(std::regex_search(reset, std::regex("\\b" + (*m)[1].str() + "\\b")))
+                        << (*m)[1].str() << " (" << entry.path().filename().string()
+                        << ") is not put back";
+                }
+            }
+        }
+    EXPECT_GT(names, 100);
 }
 
 } // namespace
