@@ -28,6 +28,20 @@ std::string vips_reason(const vips::VError& e) {
     return text;
 }
 
+// What to say when libvips cannot load a file.
+std::string load_failure(const vips::VError& e) {
+    std::string why = vips_reason(e);
+    if (why.find("not a known file format") != std::string::npos)
+        return "not a picture (no format that libvips reads)";
+    // libvips refuses a header beyond its limits without a reason of its own.
+    if (why.empty()) return "too large or damaged: libvips cannot open it";
+    return "damaged or cut short (" + why + ")";
+}
+
+// Pictures larger than this many pixels are refused before any is decoded: libvips would
+// open them, and the decoder work through gigabytes, before finding out.
+constexpr double most_pixels = 1e9;
+
 // A picture file by its first bytes: empty, missing and unreadable files are told apart
 // before libvips sees them, so that each gets its own message.
 std::optional<chart::Error> check_readable(const std::string& path) {
@@ -133,6 +147,11 @@ void start_vips(const char* program) {
     static bool started = false;
     if (started) return;
     if (VIPS_INIT(program) != 0) vips_error_exit("cannot start libvips");
+    // libvips' warnings (damaged tiles, short files) would go to stderr beside our own one
+    // line; with fail_on set the loaders report the same trouble as an error instead.
+    g_log_set_handler(
+        "VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     started = true;
 }
 
@@ -182,12 +201,13 @@ chart::Result<std::pair<int, int>> picture_size(const std::string& path) {
         bool sideways = turns_sideways(header);
         int w = sideways ? header.height() : header.width();
         int h = sideways ? header.width() : header.height();
+        if (static_cast<double>(w) * h > most_pixels)
+            return failure(chart::Error_code::too_wide, "too large: " + std::to_string(w) + " x " +
+                                                            std::to_string(h) +
+                                                            " pixels (at most a thousand million)");
         return std::pair{w, h};
     } catch (const vips::VError& e) {
-        std::string why = vips_reason(e);
-        if (why.find("not a known file format") != std::string::npos)
-            why = "not a picture (no format that libvips reads)";
-        return failure(chart::Error_code::not_a_picture, why);
+        return failure(chart::Error_code::not_a_picture, load_failure(e));
     }
 }
 
@@ -244,10 +264,7 @@ chart::Result<Picture> load_picture(const std::string& path, int width, int heig
         }
         return picture;
     } catch (const vips::VError& e) {
-        std::string why = vips_reason(e);
-        if (why.find("not a known file format") != std::string::npos)
-            why = "not a picture (no format that libvips reads)";
-        return failure(chart::Error_code::not_a_picture, why);
+        return failure(chart::Error_code::not_a_picture, load_failure(e));
     }
 }
 

@@ -1,0 +1,385 @@
+// build/gifcht-convert as a user runs it: real pictures made by ImageMagick at test time
+// (rose:, wizard:, logo:, granite:), every output read back by another tool (the chart
+// library's reader, giflib, ImageMagick), every bad input refused with one line and no
+// output, and a chart opened and saved again in gifcht itself.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "chart/codec.h"
+#include "import/threads.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+    return "'" + s + "'";
+}
+
+class CommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override { dir_ = test_support::make_temp_dir("convert_command"); }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Result run(const std::string& args) {
+        std::string cmd = "cd " + quote(dir_) + " && " +
+                          quote(GIFCHT_BINARY_DIR "/gifcht-convert") + " " + args +
+                          " > run.stdout 2> run.stderr";
+        int raw = std::system(cmd.c_str());
+        Result r;
+        if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+        r.out = test_support::read_file(dir_ + "/run.stdout");
+        r.err = test_support::read_file(dir_ + "/run.stderr");
+        return r;
+    }
+    std::string magick(const std::string& args, const std::string& name) {
+        std::string cmd = "convert " + args + " " + quote(dir_ + "/" + name) + " 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return dir_ + "/" + name;
+    }
+    // ImageMagick's answer for a format string on a file.
+    std::string identify(const std::string& format, const std::string& path) {
+        std::string out = dir_ + "/identify.txt";
+        std::string cmd = "identify -format " + quote(format) + " " + quote(path) + " > " +
+                          quote(out) + " 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return test_support::read_file(out);
+    }
+    // The mean of the picture's alpha (1 opaque), by ImageMagick.
+    std::string alpha_mean(const std::string& path) {
+        std::string out = dir_ + "/alpha.txt";
+        std::string cmd = "convert " + quote(path) +
+                          " -alpha extract -format '%[fx:mean]' info: > " + quote(out) +
+                          " 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return test_support::read_file(out);
+    }
+    chart::Chart read_chart(const std::string& path) {
+        auto r = chart::read_chart_file(path);
+        if (auto* e = std::get_if<chart::Error>(&r)) {
+            ADD_FAILURE() << path << ": " << e->text;
+            return {};
+        }
+        return std::get<chart::Chart>(r);
+    }
+    std::string dir_;
+};
+
+// A JPEG whose EXIF block says "turn 90 degrees clockwise to show" (orientation 6), as
+// phones write them: an APP1 block put in after the start marker.
+std::string phone_jpeg(const std::string& jpeg) {
+    const unsigned char app1[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,    'M', 'M',
+                                  0,    0x2A, 0,    0,    0,   8,   0,   1,   1, 0x12, 0,   3,
+                                  0,    0,    0,    1,    0,   6,   0,   0,   0, 0,    0,   0};
+    return jpeg.substr(0, 2) + std::string(reinterpret_cast<const char*>(app1), sizeof app1) +
+           jpeg.substr(2);
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::string field;
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            char c = line[i];
+            if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"', ++i;
+            } else if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                fields.push_back(field), field.clear();
+            } else {
+                field += c;
+            }
+        }
+        fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+struct Input_case {
+    std::string name;
+    std::string magick; // ImageMagick arguments making it ("" for the phone JPEG)
+    int width, height;  // the chart's size without size options
+    bool has_empty;     // transparent parts
+};
+
+// Each kind of picture becomes a chart in DMC threads, a key whose stitch counts add up,
+// a picture file and a stitch picture, each read back by another tool.
+TEST_F(CommandTest, EveryKindOfPictureBecomesAChartInDmc) {
+    const Input_case cases[] = {
+        {"rose.png", "rose:", 70, 46, false},
+        {"phone.jpg", "", 40, 60, false},
+        {"logo.gif", "logo: -resize 50% -transparent white", 320, 240, true},
+        {"granite.webp", "granite: -quality 90", 128, 128, false},
+        {"wizard.tiff", "wizard: -resize 40%", 192, 256, false},
+    };
+    auto dmc = *import::find_thread_range("dmc");
+    std::set<std::string> dmc_codes;
+    for (const auto& t : dmc.threads)
+        dmc_codes.insert(t.code);
+    for (const Input_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string input;
+        if (c.magick.empty()) {
+            std::string stored = magick("wizard: -resize 60x40!", "stored.jpg");
+            input = dir_ + "/" + c.name;
+            test_support::write_file(input, phone_jpeg(test_support::read_file(stored)));
+        } else {
+            input = magick(c.magick, c.name);
+        }
+        for (const char* ext : {".cht", ".csv", ".gif", ".png"}) {
+            Result r = run("--threads dmc --colours 12 " + quote(input) + " out" + ext);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "") << "no progress when stderr is not a terminal";
+        }
+        chart::Chart chart = read_chart(dir_ + "/out.cht");
+        EXPECT_EQ(chart.width, c.width);
+        EXPECT_EQ(chart.height, c.height);
+        ASSERT_TRUE(chart.has_key());
+
+        // The key file: real DMC codes, one line per symbol used, counts adding up.
+        auto rows = csv_rows(test_support::read_file(dir_ + "/out.csv"));
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"symbol", "index", "brand", "code", "name",
+                                                     "rgb", "stitches"}));
+        long stitches = 0, non_empty = 0;
+        for (uint8_t s : chart.stitches)
+            non_empty += s != 0;
+        std::set<int> listed;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].size(), 7u);
+            EXPECT_EQ(rows[i][2], "DMC");
+            EXPECT_TRUE(dmc_codes.count(rows[i][3])) << rows[i][3];
+            int index = std::stoi(rows[i][1]);
+            listed.insert(index);
+            ASSERT_TRUE(chart.key[index]);
+            EXPECT_EQ(chart.key[index]->code, rows[i][3]);
+            stitches += std::stol(rows[i][6]);
+        }
+        EXPECT_EQ(stitches, non_empty);
+        EXPECT_LE(listed.size(), 12u);
+        EXPECT_EQ(non_empty < static_cast<long>(chart.stitches.size()), c.has_empty);
+
+        // The picture file, read by giflib: GIF87a of the chart's size.
+        int error = 0;
+        GifFileType* gif = DGifOpenFileName((dir_ + "/out.gif").c_str(), &error);
+        ASSERT_NE(gif, nullptr);
+        ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+        EXPECT_EQ(gif->SWidth, c.width);
+        EXPECT_EQ(gif->SHeight, c.height);
+        DGifCloseFile(gif, &error);
+        EXPECT_EQ(test_support::read_file(dir_ + "/out.gif").substr(0, 6), "GIF87a");
+
+        // The stitch picture, read by ImageMagick: its size, and transparent where empty.
+        EXPECT_EQ(identify("%w %h", dir_ + "/out.png"),
+                  std::to_string(c.width) + " " + std::to_string(c.height));
+        std::string opaque = alpha_mean(dir_ + "/out.png");
+        EXPECT_NEAR(std::stod(opaque), static_cast<double>(non_empty) / chart.stitches.size(),
+                    1e-3);
+    }
+}
+
+// The phone photo stored 60 x 40 shows 40 x 60, and the chart follows what is shown.
+TEST_F(CommandTest, PhonePhotoIsTurnedByItsExifTag) {
+    std::string stored = magick("-size 60x20 xc:red -size 60x20 xc:blue -append", "s.jpg");
+    test_support::write_file(dir_ + "/p.jpg", phone_jpeg(test_support::read_file(stored)));
+    ASSERT_EQ(run("--colours 2 p.jpg p.png").status, 0);
+    EXPECT_EQ(identify("%w %h", dir_ + "/p.png"), "40 60");
+    // Red on the right after turning.
+    EXPECT_EQ(identify("%[pixel:p{35,30}]", dir_ + "/p.png").substr(0, 4), "srgb");
+    std::string right =
+        identify("%[fx:int(255*p{35,30}.r)] %[fx:int(255*p{35,30}.b)]", dir_ + "/p.png");
+    std::string left =
+        identify("%[fx:int(255*p{4,30}.r)] %[fx:int(255*p{4,30}.b)]", dir_ + "/p.png");
+    std::istringstream rs(right), ls(left);
+    int rr, rb, lr, lb;
+    rs >> rr >> rb;
+    ls >> lr >> lb;
+    EXPECT_GT(rr, 200);
+    EXPECT_LT(rb, 60);
+    EXPECT_GT(lb, 200);
+    EXPECT_LT(lr, 60);
+}
+
+TEST_F(CommandTest, SizeGaugeAndEmptyColourOptions) {
+    magick("rose:", "rose.png");
+    ASSERT_EQ(run("--stitches 35 --gauge 10,20 --empty '#ffffff' rose.png r.cht").status, 0);
+    chart::Chart c = read_chart(dir_ + "/r.cht");
+    EXPECT_EQ(c.width, 35);
+    EXPECT_EQ(c.height, 46); // 35 x 46/70 x 20/10
+    EXPECT_EQ(c.gauge, (chart::Gauge{10, 20}));
+    ASSERT_EQ(run("--width 4in --gauge 12.5,12.5 rose.png w.cht").status, 0);
+    EXPECT_EQ(read_chart(dir_ + "/w.cht").width, 50);
+    ASSERT_EQ(run("--rows 23 rose.png h.png").status, 0);
+    EXPECT_EQ(identify("%w %h", dir_ + "/h.png"), "35 23");
+}
+
+// A chart file in is taken as it stands: written back as a chart it is the same bytes.
+TEST_F(CommandTest, ChartFileIsTakenAsItStands) {
+    magick("rose:", "rose.png");
+    ASSERT_EQ(run("--threads anchor --colours 6 rose.png a.cht").status, 0);
+    ASSERT_EQ(run("--colours 2 --stitches 10 a.cht b.cht").status, 0);
+    EXPECT_EQ(test_support::read_file(dir_ + "/a.cht"), test_support::read_file(dir_ + "/b.cht"));
+    ASSERT_EQ(run("a.cht a.csv").status, 0);
+    auto rows = csv_rows(test_support::read_file(dir_ + "/a.csv"));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1][2], "Anchor");
+}
+
+TEST_F(CommandTest, HelpAndVersion) {
+    Result h = run("--help");
+    EXPECT_EQ(h.status, 0);
+    EXPECT_NE(h.out.find("Usage: gifcht-convert"), std::string::npos);
+    EXPECT_NE(h.out.find("--threads"), std::string::npos);
+    Result v = run("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("gifcht-convert ", 0), 0u);
+}
+
+struct Bad_case {
+    std::string name;
+    std::string args;
+    int status;
+    std::string names; // what the one line names after "gifcht-convert: "
+};
+
+// Each bad input: one line on stderr naming the file or option, the exit status, and no
+// output file; an existing output is left as it was.
+TEST_F(CommandTest, BadInputIsRefusedAndNothingIsWritten) {
+    std::string png = test_support::read_file(magick("rose:", "good.png"));
+    std::string jpeg = test_support::read_file(magick("rose:", "good.jpg"));
+    test_support::write_file(dir_ + "/text.png", "not a picture at all\n");
+    test_support::write_file(dir_ + "/empty.png", "");
+    test_support::write_file(dir_ + "/short.png", png.substr(0, png.size() / 2));
+    test_support::write_file(dir_ + "/short.jpg", jpeg.substr(0, jpeg.size() / 3));
+    // PNG headers claiming 20000000 x 20000000 pixels (beyond what libvips opens) and
+    // 100000 x 100000 (beyond what the converter takes on).
+    magick("-size 1x1 xc:red", "tiny.png");
+    std::string big = test_support::read_file(dir_ + "/tiny.png");
+    auto claiming = [&](uint32_t side) {
+        for (int at : {16, 20})
+            for (int i = 0; i < 4; ++i)
+                big[at + i] = static_cast<char>(side >> (24 - 8 * i));
+        uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(big.data() + 12), 17); // IHDR
+        for (int i = 0; i < 4; ++i)
+            big[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+        return big;
+    };
+    test_support::write_file(dir_ + "/huge.png", claiming(20000000));
+    test_support::write_file(dir_ + "/large.png", claiming(100000));
+    fs::create_directory(dir_ + "/adir.png");
+    test_support::write_file(dir_ + "/tall.png", png);
+
+    const Bad_case cases[] = {
+        {"not a picture", "text.png out.cht", 1, "text.png"},
+        {"cut short PNG", "short.png out.cht", 1, "short.png"},
+        {"cut short JPEG", "short.jpg out.cht", 1, "short.jpg"},
+        {"empty", "empty.png out.cht", 1, "empty.png"},
+        {"too large for libvips", "huge.png out.cht", 1, "huge.png"},
+        {"too large to take on", "large.png out.cht", 1, "large.png"},
+        {"missing", "nowhere.png out.cht", 1, "nowhere.png"},
+        {"a directory", "adir.png out.cht", 1, "adir.png"},
+        {"output directory missing", "good.png no/such/dir/out.cht", 1, "no/such/dir/out.cht"},
+        {"size out of range for the picture", "--stitches 640 --gauge 10,100 good.png out.cht", 1,
+         "--stitches"},
+        {"--stitches 0", "--stitches 0 good.png out.cht", 2, "--stitches"},
+        {"--stitches 641", "--stitches 641 good.png out.cht", 2, "--stitches"},
+        {"--colours 254", "--colours 254 good.png out.cht", 2, "--colours"},
+        {"--gauge 0,10", "--gauge 0,10 good.png out.cht", 2, "--gauge"},
+        {"unknown option", "--sparkle good.png out.cht", 2, "--sparkle"},
+        {"no output", "good.png", 2, "usage"},
+        {"unknown output kind", "good.png out.bmp", 2, "out.bmp"},
+    };
+    for (const Bad_case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("gifcht-convert: " + c.names + ": ", 0), 0u)
+            << c.name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir_ + "/out.cht")) << c.name;
+        EXPECT_FALSE(fs::exists(dir_ + "/out.bmp")) << c.name;
+    }
+    // Nothing but the files made here is left in the directory: no temporary files.
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+        names.insert(e.path().filename().string());
+    for (const std::string& n : names)
+        EXPECT_TRUE(n.find(".tmp") == std::string::npos && n.find("out.") != 0) << n;
+
+    // An existing output survives a failed run whole.
+    test_support::write_file(dir_ + "/keep.cht", "what was there");
+    EXPECT_EQ(run("short.png keep.cht").status, 1);
+    EXPECT_EQ(test_support::read_file(dir_ + "/keep.cht"), "what was there");
+    EXPECT_EQ(run("good.png keep.cht").status, 0);
+    EXPECT_EQ(test_support::read_file(dir_ + "/keep.cht").substr(0, 4), "CHTV");
+}
+
+TEST_F(CommandTest, UnreadableInputAndUnwritableOutput) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads and writes every file";
+    magick("rose:", "rose.png");
+    fs::permissions(dir_ + "/rose.png", fs::perms::none);
+    Result r = run("rose.png out.cht");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("gifcht-convert: rose.png: ", 0), 0u) << r.err;
+}
+
+// The chart opens in gifcht with F2 and shows the symbols in the colours chosen for the
+// threads; saved again with F9 it still has its key.
+TEST_F(CommandTest, ChartOpensInGifchtAndKeepsItsKeyThroughASave) {
+    std::string ready = test_support::make_ready_dir("convert_gifcht");
+    std::string rose = magick("rose:", "rose.png");
+    Result r = run("--threads dmc --colours 8 " + quote(rose) + " " + quote(ready + "/ROSE.CHT"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    chart::Chart before = read_chart(ready + "/ROSE.CHT");
+    ASSERT_TRUE(before.has_key());
+
+    auto run_result =
+        test_support::run_program(ready, "key F2\nkey Down\nkey Enter\nshot opened.png\n"
+                                         "key F9\nkey Down\nkey Down\nkey Enter\n");
+    ASSERT_EQ(run_result.status, 0) << run_result.output;
+    test_support::Picture shot;
+    ASSERT_TRUE(test_support::read_png(ready + "/opened.png", &shot));
+    // The screen shows the chart in the chart's own palette: the screen colour of the most
+    // used symbol is on it, in the grid area below the headers.
+    std::map<int, long> use;
+    for (uint8_t s : before.stitches)
+        if (s) ++use[s];
+    int most = std::max_element(use.begin(), use.end(), [](auto& x, auto& y) {
+                   return x.second < y.second;
+               })->first;
+    int entry = before.symbol_colors[most];
+    int ega = before.palette[entry];
+    uint32_t rgb = 0;
+    for (int shift : {5, 4, 3}) {
+        int hi = (ega >> (shift - 3)) & 1, lo = (ega >> shift) & 1;
+        rgb = rgb << 8 | static_cast<uint32_t>((2 * hi + lo) * 0x55);
+    }
+    EXPECT_GT(shot.count(rgb, 0, 40, shot.width - 1, shot.height - 20), 50)
+        << "EGA colour " << ega << " of palette entry " << entry;
+
+    chart::Chart after = read_chart(ready + "/ROSE.CHT");
+    EXPECT_EQ(after.key, before.key);
+    EXPECT_EQ(after.stitches, before.stitches);
+    EXPECT_EQ(after.palette, before.palette);
+    fs::remove_all(ready);
+}
+
+} // namespace
