@@ -9,7 +9,7 @@ PACKAGES=(
   libvips-dev libcairo2-dev libfreetype-dev fonts-dejavu-core kxstitch-common
   libgif-dev giflib-tools imagemagick pngquant poppler-utils qpdf webp
   desktop-file-utils dpkg-dev file
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps libx11-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

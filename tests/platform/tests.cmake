@@ -1,0 +1,5 @@
+# The window keys test closes the window as a window manager does, through Xlib.
+if(TARGET platform_window_keys_test)
+  find_package(X11 REQUIRED)
+  target_link_libraries(platform_window_keys_test PRIVATE X11::X11)
+endif()
