@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@ std::string env_or(const char* name, const std::string& fallback) {
 }
 
 std::chrono::steady_clock::time_point last_present;
+std::chrono::steady_clock::duration last_present_cost{};
 
 // Tells the cheap poll what waits: keys in the buffer, mouse motion, held buttons or
 // releases not yet read. Called after every change of these.
@@ -146,10 +148,12 @@ void mouse_click(int button) {
 
 namespace {
 bool shows_screen = false;
+std::chrono::steady_clock::duration refresh_interval = std::chrono::milliseconds(16);
 } // namespace
 
 // What the backend asked for is read again after every call into it.
 void refresh_wake() {
+    refresh_interval = std::chrono::microseconds(1000000 / std::max(1, the_backend->refresh_hz()));
     quiet_poll::Counters& c = quiet_poll::counters;
     c.wake_idle = the_backend->wake_when_idle();
     c.wake_every = the_backend->wake_every();
@@ -206,13 +210,19 @@ void wait_for_key() {
 void present_if_changed(bool force) {
     if (!screen_changed || !the_backend->shows_screen()) return;
     auto now = std::chrono::steady_clock::now();
-    // While the program draws, the window is refreshed at most about 60 times a second;
-    // once it waits for input it is refreshed at once.
-    bool idle = quiet_poll::counters.idle > 64;
-    if (!force && !idle && now - last_present < std::chrono::milliseconds(16)) return;
-    last_present = now;
+    // The window is shown at most once per display refresh. While the program draws,
+    // it is shown no oftener than showing it leaves four fifths of the time to the
+    // drawing; once the program polls without drawing, or waits for input, at once.
+    if (!force) {
+        const bool drawing = quiet_poll::counters.idle <= 64;
+        const auto wait =
+            drawing ? std::max(refresh_interval, 4 * last_present_cost) : refresh_interval;
+        if (now - last_present < wait) return;
+    }
     screen_changed = false;
     the_backend->present(current_screen());
+    last_present = std::chrono::steady_clock::now();
+    last_present_cost = last_present - now;
 }
 
 void request_exit() {
@@ -311,6 +321,8 @@ void nosound() {
     machine::backend().tone(0);
 }
 void delay(int ms) {
+    // The program waits: what it has drawn is shown first.
+    machine::present_if_changed(true);
     machine::backend().sleep_ms(ms);
 }
 

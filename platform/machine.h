@@ -27,6 +27,8 @@ class Backend {
     virtual void wait_for_input() = 0;
     // Shows the screen; called when it changed since the last present.
     virtual void present(const ScreenFrame&) {}
+    // How often the display shows a new picture.
+    virtual int refresh_hz() const { return 60; }
     virtual void tone(int hz) { (void)hz; }
     virtual void sleep_ms(int ms) { (void)ms; }
     virtual void shutdown() {}

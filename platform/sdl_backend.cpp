@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -95,39 +96,83 @@ class Sdl_backend : public Backend {
     }
     long wake_every() const override { return 256; }
 
+    // While the program is busy the window's events are fetched at most every few
+    // milliseconds: fetching them asks the display server each time.
     void poll(long idle_polls) override {
         if (playing_ && script_.on_poll(idle_polls, idle_limit_)) return;
         if (idle_polls > IDLE_WAIT) {
+            // Long idle (no script to play): wait longer, so that the waiting program
+            // takes next to no processor time.
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 1)) handle(e);
+            const int wait_ms = !playing_ && idle_polls > IDLE_WAIT + 200 ? 10 : 1;
+            if (SDL_WaitEventTimeout(&e, wait_ms)) handle(e);
+        } else {
+            auto now = std::chrono::steady_clock::now();
+            if (now - last_pump_ < std::chrono::milliseconds(4)) return;
+            last_pump_ = now;
         }
         pump();
     }
 
     void wait_for_input() override {
         if (playing_ && script_.deliver_next()) return;
+        // An event ends the wait at once; without a script there is nothing else to do.
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 20)) handle(e);
+        if (SDL_WaitEventTimeout(&e, playing_ ? 20 : 100)) handle(e);
         pump();
     }
 
+    // The page is first enlarged by whole numbers across and down (each pixel repeated,
+    // as large as fits the 4:3 picture), and that is filtered smoothly to the picture's
+    // size: every one-pixel stroke stays visible and all strokes stay equally thick.
     void present(const ScreenFrame& frame) override {
         if (renderer_ == nullptr) return;
-        if (texture_ == nullptr || tex_w_ != frame.width || tex_h_ != frame.height) {
+        const SDL_Rect dest = picture_rect();
+        const int kx = std::max(1, dest.w / std::max(1, frame.width));
+        const int ky = std::max(1, dest.h / std::max(1, frame.height));
+        const int tw = frame.width * kx, th = frame.height * ky;
+        if (texture_ == nullptr || tex_w_ != tw || tex_h_ != th) {
             if (texture_ != nullptr) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
-                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-            tex_w_ = frame.width;
-            tex_h_ = frame.height;
+                                         SDL_TEXTUREACCESS_STREAMING, tw, th);
+            if (texture_ == nullptr) return;
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+            tex_w_ = tw;
+            tex_h_ = th;
         }
         rgb_.resize(static_cast<size_t>(frame.width) * frame.height * 3);
         screen_rgb(frame, rgb_.data());
-        SDL_UpdateTexture(texture_, nullptr, rgb_.data(), frame.width * 3);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        auto* out = static_cast<uint8_t*>(pixels);
+        for (int y = 0; y < frame.height; ++y) {
+            const uint8_t* in = rgb_.data() + static_cast<size_t>(y) * frame.width * 3;
+            uint8_t* first = out + static_cast<size_t>(y) * ky * pitch;
+            uint8_t* o = first;
+            for (int x = 0; x < frame.width; ++x, in += 3)
+                for (int k = 0; k < kx; ++k, o += 3) {
+                    o[0] = in[0];
+                    o[1] = in[1];
+                    o[2] = in[2];
+                }
+            for (int k = 1; k < ky; ++k)
+                std::memcpy(first + static_cast<size_t>(k) * pitch, first,
+                            static_cast<size_t>(tw) * 3);
+        }
+        SDL_UnlockTexture(texture_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_Rect dest = picture_rect();
         SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
         SDL_RenderPresent(renderer_);
+    }
+
+    int refresh_hz() const override {
+        SDL_DisplayMode mode;
+        if (window_ != nullptr && SDL_GetWindowDisplayMode(window_, &mode) == 0 &&
+            mode.refresh_rate > 0)
+            return mode.refresh_rate;
+        return 60;
     }
 
     void tone(int hz) override {
@@ -293,6 +338,7 @@ class Sdl_backend : public Backend {
     SDL_Texture* texture_ = nullptr;
     int tex_w_ = 0, tex_h_ = 0;
     std::vector<uint8_t> rgb_;
+    std::chrono::steady_clock::time_point last_pump_;
     Script_player script_;
     bool playing_ = false;
     long idle_limit_;

@@ -321,7 +321,7 @@ void Set_default_symbols() {
         if (!MONOCHROME && ++k > 14) k = 1;
         if (++c == 0xFF) c = 0x01;
         if (c == 0x20) break;
-        std::fputc('^', stdout);
+        console_putch('^');
     }
     std::fflush(stdout);
 }
@@ -345,6 +345,18 @@ int any_int(long long value) {
 // A width or length in inches; 0 (a continuous page length) is kept.
 float inches(float value) {
     return value >= 0.0f && value <= MOST_INCHES ? value : 0.0f;
+}
+
+// The progress marks of clearing the grid's bands: one per row, a band's own mark.
+void Show_grid_progress() {
+    const struct {
+        char mark;
+        int rows;
+    } bands[] = {{'&', 100}, {'!', 100}, {'?', 100}, {'*', 100}, {'$', 40}};
+    for (const auto& band : bands)
+        for (int k = 0; k < band.rows; ++k)
+            console_putch(band.mark);
+    std::fflush(stdout);
 }
 
 // Reads one quoted text of the printer description's first line as the scan format
@@ -492,7 +504,8 @@ void initialize(int mouse_vert, int mouse_horz, unsigned char LEFTIE,
     DOSYMBOLS = 0;
     current_symbol = 1;
     active_page = 0;
-    clear_whole_grid(1);
+    clear_whole_grid(0);
+    Show_grid_progress();
     initialize_3d_stuff();
 
     Set_up_screen();
