@@ -50,8 +50,9 @@ template <class T> using Result = std::variant<T, Error>;
 Result<Chart> read_chart(std::span<const uint8_t> bytes);
 Result<Chart> read_chart_file(const std::string& path);
 
-// The whole file of that kind, with exactly the bytes the program writes (for the print
-// image use the program's own writer; this writes picture and chart files).
+// The whole file of that kind, with exactly the bytes the program writes for a chart of
+// these stitches and settings: a picture file, a chart file (its key block only when the
+// key has an entry), or a print image (code size 4: every stitch must be below 16).
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind);
 
 // The thread key block follows the image data of a chart file, before the trailer: a GIF

@@ -8,6 +8,7 @@
 #include "chart/bytes.h"
 #include "chart/codec.h"
 #include "files/encoder.h"
+#include "files/filetype.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
@@ -15,10 +16,6 @@
 #include "shell/flags.h"
 #include "shell/gauge.h"
 #include "shell/view_cursor.h"
-
-namespace {
-constexpr int CHART_FILE = 11;
-} // namespace
 
 chart::Chart chart_from_program() {
     const Saved_extent e = saved_extent();
