@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "chart/codec.h"
 #include "chart/safe_write.h"
 #include "edit/undo.h"
-#include "files/encoder.h"
-#include "platform/graphics.h"
+#include "files/chart_adapter.h"
 
 namespace {
 
@@ -25,18 +25,6 @@ bool make_directories(const std::string& path) {
     }
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The chart file's bytes, written by the program's own writer into memory. The writer
-// draws its progress on the page being drawn; nothing is shown between this and the
-// screen being cleared on the way out, so the user sees no change.
-std::vector<unsigned char> chart_file_bytes() {
-    std::vector<unsigned char> bytes;
-    {
-        chart::Byte_sink sink(bytes);
-        write_chart_image(&sink, 11);
-    }
-    return bytes;
 }
 
 } // namespace
@@ -52,7 +40,9 @@ std::string Recovery_directory() {
 int Write_recovery_file() {
     const std::string dir = Recovery_directory();
     if (dir.empty() || !make_directories(dir)) return 24;
-    const std::vector<unsigned char> bytes = chart_file_bytes();
+    // The bytes F3 would write, made without drawing anything or reading any input.
+    const std::vector<uint8_t> bytes =
+        chart::write_chart(chart_from_program(), chart::File_kind::chart);
     const std::string path = dir + "/recovered.cht";
     const std::string previous = dir + "/recovered-1.cht";
     if (::access(path.c_str(), F_OK) == 0) std::rename(path.c_str(), previous.c_str());

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "edit/undo.h"
 #include "files/loadsymb.h"
 #include "files/version.h"
 #include "grid/3dstuff.h"
@@ -252,4 +253,5 @@ void Reset_program_state() {
     cursor_here.clear();
     menu_marker.clear();
     thread_key = {};
+    Clear_history();
 }
