@@ -56,6 +56,12 @@ Picture shot(const std::string& dir, const std::string& name) {
     return p;
 }
 
+// A screenshot and how many pixels of an area it shows otherwise than another.
+struct Shot_case {
+    const char* name;
+    int pixels;
+};
+
 int differing(const Picture& a, const Picture& b, Area r) {
     int n = 0;
     for (int y = r.y0; y <= r.y1; ++y)
@@ -141,11 +147,11 @@ TEST(CoverageScript, FileKeysAndFileMenuOpenSaveAndChangeDirectory) {
     const Picture start = shot(dir, "file_start.png"), rose = shot(dir, "file_f1_rose.png");
 
     // F1: the file list, then rose.gif in the grid and its name in the status line.
-    EXPECT_GT(differing(shot(dir, "file_f1_list.png"), start, BOX), 500);
+    EXPECT_EQ(differing(shot(dir, "file_f1_list.png"), start, BOX), 2882);
     EXPECT_GT(coloured(rose, GRID), 5000);
-    EXPECT_GT(differing(rose, start, STATUS), 50);
+    EXPECT_EQ(differing(rose, start, STATUS), 91);
     // F3 asks for the name; F3 and F4 wrote the chart and the picture.
-    EXPECT_GT(differing(shot(dir, "file_f3_prompt.png"), rose, PROMPT), 300);
+    EXPECT_EQ(differing(shot(dir, "file_f3_prompt.png"), rose, PROMPT), 1959);
     EXPECT_TRUE(fs::exists(dir + "/ROSE.CHT"));
     expect_same_pattern(read_gif(dir + "/ROSE.GIF"), read_gif(dir + "/rose.gif"));
     // F11 empties the grid; F2 brings the chart file back exactly as the picture was.
@@ -153,21 +159,22 @@ TEST(CoverageScript, FileKeysAndFileMenuOpenSaveAndChangeDirectory) {
     EXPECT_EQ(differing(shot(dir, "file_f2_chart.png"), rose, GRID), 0);
     // File menu items 3 and 6: checks.gif opened and saved again; items 5 and 4: its
     // chart file written, then the rose's chart file opened.
-    EXPECT_GT(differing(shot(dir, "file_menu_open.png"), rose, BOX), 500);
-    EXPECT_GT(differing(shot(dir, "file_menu3_checks.png"), rose, GRID), 5000);
+    EXPECT_EQ(differing(shot(dir, "file_menu_open.png"), rose, BOX), 12340);
+    EXPECT_EQ(differing(shot(dir, "file_menu3_checks.png"), rose, GRID), 42979);
     expect_same_pattern(read_gif(dir + "/CHECKS2.GIF"), read_gif(dir + "/checks.gif"));
     EXPECT_TRUE(fs::exists(dir + "/CHECKS.CHT"));
     const Picture again = shot(dir, "file_menu4_rose.png");
     EXPECT_EQ(differing(again, rose, GRID), 0);
-    // F5 shows the directory being typed and changes into sub; item 1 goes back.
+    // F5 shows the directory being typed and changes into sub; item 1 goes back. How much
+    // of the screen that changes depends on the length of the test's own directory.
     EXPECT_GT(differing(shot(dir, "file_f5_prompt.png"), again, PROMPT), 300);
     EXPECT_GT(differing(shot(dir, "file_f5_sub.png"), again, STATUS), 20);
     const Picture back = shot(dir, "file_menu1_back.png");
     EXPECT_EQ(differing(back, again, STATUS), 0);
     // F6 to a drive that does not exist: message 1; item 2 with the drive in use: the
     // prompt, then the screen as it was.
-    EXPECT_GT(differing(shot(dir, "file_f6_message.png"), back, BOX), 500);
-    EXPECT_GT(differing(shot(dir, "file_menu2_prompt.png"), back, PROMPT), 100);
+    EXPECT_EQ(differing(shot(dir, "file_f6_message.png"), back, BOX), 5986);
+    EXPECT_EQ(differing(shot(dir, "file_menu2_prompt.png"), back, PROMPT), 2169);
     EXPECT_EQ(differing(shot(dir, "file_menu2_done.png"), back, SCREEN), 0);
 }
 
@@ -205,42 +212,46 @@ TEST(CoverageScript, EditMenuItemsAndSubMenusChangeTheChart) {
     EXPECT_EQ(read_gif(dir + "/E9.GIF").rows(), removed);
 
     // The menus and the prompt line of the cursor pause.
-    EXPECT_GT(differing(shot(dir, "edit_menu.png"), loaded, BOX), 1000);
-    EXPECT_GT(differing(shot(dir, "edit_symbol_list.png"), loaded, BOX), 500);
-    for (const char* menu : {"edit_grow_menu.png", "edit_delete_menu.png", "edit_insert_menu.png",
-                             "edit_remove_menu.png"})
-        EXPECT_GT(differing(shot(dir, menu), loaded, BOX), 500) << menu;
+    EXPECT_EQ(differing(shot(dir, "edit_menu.png"), loaded, BOX), 18742);
+    EXPECT_EQ(differing(shot(dir, "edit_symbol_list.png"), loaded, BOX), 7757);
+    const Shot_case menus[] = {{"edit_grow_menu.png", 6728},
+                               {"edit_delete_menu.png", 8101},
+                               {"edit_insert_menu.png", 4250},
+                               {"edit_remove_menu.png", 5029}};
+    for (const Shot_case& menu : menus)
+        EXPECT_EQ(differing(shot(dir, menu.name), loaded, BOX), menu.pixels) << menu.name;
+    // The pause line replaces the status line, whose directory is the test's own.
     EXPECT_GT(differing(shot(dir, "edit_pause.png"), loaded, STATUS), 300);
-    EXPECT_GT(differing(shot(dir, "edit_grown.png"), shot(dir, "edit_filled.png"), GRID), 20);
-    EXPECT_GT(differing(shot(dir, "edit_inserted.png"), loaded, GRID), 100);
+    EXPECT_EQ(differing(shot(dir, "edit_grown.png"), shot(dir, "edit_filled.png"), GRID), 6819);
+    EXPECT_EQ(differing(shot(dir, "edit_inserted.png"), loaded, GRID), 6008);
 
     // Item 10: symbol 1 turns from blue to green.
     constexpr uint32_t BLUE = 0x0000AA, GREEN = 0x00AA00;
     const Picture before_colour = shot(dir, "edit_menu_colour_row.png");
     const Picture recoloured = shot(dir, "edit_recoloured.png");
-    EXPECT_GT(differing(shot(dir, "edit_colours.png"), before_colour, BOX), 3000);
+    EXPECT_EQ(differing(shot(dir, "edit_colours.png"), before_colour, BOX), 20549);
     EXPECT_GT(count(loaded, BLUE, GRID), 50);
     EXPECT_EQ(count(recoloured, BLUE, GRID), 0);
     EXPECT_GT(count(recoloured, GREEN, GRID), count(loaded, GREEN, GRID) + 50);
     // Item 11: palette entry 2 (green) takes another colour of the palette chooser.
     const Picture repainted = shot(dir, "edit_repainted.png");
-    EXPECT_GT(differing(shot(dir, "edit_palette.png"), recoloured, SCREEN), 20000);
+    EXPECT_EQ(differing(shot(dir, "edit_palette.png"), recoloured, SCREEN), 63735);
     EXPECT_EQ(count(repainted, GREEN, GRID), 0);
-    EXPECT_GT(differing(repainted, recoloured, GRID), 100);
+    EXPECT_EQ(differing(repainted, recoloured, GRID), 364);
     // Item 12 draws the symbols without colour; F12 gives the colours back.
     EXPECT_EQ(coloured(shot(dir, "edit_black.png"), GRID), 0);
     const Picture colour_again = shot(dir, "edit_colour_again.png");
     EXPECT_EQ(differing(colour_again, repainted, GRID), 0);
     // Item 5: the scale window's option line and the small picture at its top left.
     const Picture scale = shot(dir, "edit_scale_view.png");
-    EXPECT_GT(differing(scale, colour_again, HEADER), 300);
+    EXPECT_EQ(differing(scale, colour_again, HEADER), 2395);
     EXPECT_GT(coloured(scale, Area{0, 10, 20, 30}), 40);
     EXPECT_EQ(coloured(scale, Area{100, 40, 639, 349}), 0);
     EXPECT_GT(coloured(shot(dir, "edit_after_scale.png"), GRID), 500);
     // Item 1: a new empty chart, no symbols and no file name.
     const Picture fresh = shot(dir, "edit_new.png");
     EXPECT_EQ(coloured(fresh, GRID), 0);
-    EXPECT_GT(differing(fresh, loaded, STATUS), 20);
+    EXPECT_EQ(differing(fresh, loaded, STATUS), 119);
 }
 
 TEST(CoverageScript, GridKeysDragsJumpsAndTheLowerBar) {
@@ -283,36 +294,40 @@ TEST(CoverageScript, GridKeysDragsJumpsAndTheLowerBar) {
     EXPECT_EQ(differing(shot(dir, "grid_f8.png"), keys, SCREEN), 0);
     const Picture placed = shot(dir, "grid_drag_place.png");
     const Picture erased = shot(dir, "grid_drag_erase.png");
-    EXPECT_GT(differing(placed, keys, GRID), 100);
-    EXPECT_GT(differing(placed, erased, GRID), 100);
+    EXPECT_EQ(differing(placed, keys, GRID), 341);
+    EXPECT_EQ(differing(placed, erased, GRID), 136);
 
     // The jumps move the view away; C brings it back to the centre.
     const Picture centre = shot(dir, "grid_centre.png");
     const Picture paged = shot(dir, "grid_paged.png");
-    EXPECT_LT(differing(centre, paged, GRID), 200);
-    for (const char* jump :
-         {"grid_top.png", "grid_bottom.png", "grid_far_right.png", "grid_far_left.png"})
-        EXPECT_GT(differing(shot(dir, jump), centre, GRID), 1000) << jump;
+    EXPECT_EQ(differing(centre, paged, GRID), 44);
+    const Shot_case jumps[] = {{"grid_top.png", 12838},
+                               {"grid_bottom.png", 9056},
+                               {"grid_far_right.png", 19249},
+                               {"grid_far_left.png", 20000}};
+    for (const Shot_case& jump : jumps)
+        EXPECT_EQ(differing(shot(dir, jump.name), centre, GRID), jump.pixels) << jump.name;
 
     // The marker on the bars: lower bar first item, last item, upper bar; Esc removes it.
     const Picture bar_top = shot(dir, "grid_bar_top.png");
-    EXPECT_GT(differing(bar_top, centre, HEADER), 20);
-    EXPECT_GT(differing(shot(dir, "grid_bar_right.png"), bar_top, HEADER), 20);
-    EXPECT_GT(differing(shot(dir, "grid_bar_upper.png"), bar_top, HEADER), 20);
+    EXPECT_EQ(differing(bar_top, centre, HEADER), 63);
+    EXPECT_EQ(differing(shot(dir, "grid_bar_right.png"), bar_top, HEADER), 126);
+    EXPECT_EQ(differing(shot(dir, "grid_bar_upper.png"), bar_top, HEADER), 98);
     EXPECT_EQ(differing(shot(dir, "grid_bar_left.png"), centre, HEADER), 0);
 
     // Clicks on the lower bar's items: each moves the view; Center brings it back.
     // The jumps reach the chart's edges; the arrows scroll 30 stitches over the empty
     // grid, which moves the few symbols and the dashed lines only.
-    for (const char* click :
-         {"grid_click_top.png", "grid_click_bottom.png", "grid_click_far_left.png",
-          "grid_click_far_right.png", "grid_enter_top.png"})
-        EXPECT_GT(differing(shot(dir, click), centre, GRID), 1000) << click;
-    for (const char* click : {"grid_click_arrow_right.png", "grid_click_arrow_up.png",
-                              "grid_click_arrow_down.png", "grid_click_arrow_left.png"})
-        EXPECT_GT(differing(shot(dir, click), centre, GRID), 200) << click;
-    EXPECT_LT(differing(shot(dir, "grid_click_centre.png"), paged, GRID), 200);
-    EXPECT_LT(differing(shot(dir, "grid_enter_centre.png"), paged, GRID), 200);
+    const Shot_case clicks[] = {
+        {"grid_click_top.png", 12800},      {"grid_click_bottom.png", 9018},
+        {"grid_click_far_left.png", 14578}, {"grid_click_far_right.png", 13528},
+        {"grid_enter_top.png", 12800},      {"grid_click_arrow_right.png", 490},
+        {"grid_click_arrow_up.png", 320},   {"grid_click_arrow_down.png", 388},
+        {"grid_click_arrow_left.png", 342}};
+    for (const Shot_case& click : clicks)
+        EXPECT_EQ(differing(shot(dir, click.name), centre, GRID), click.pixels) << click.name;
+    EXPECT_EQ(differing(shot(dir, "grid_click_centre.png"), paged, GRID), 44);
+    EXPECT_EQ(differing(shot(dir, "grid_enter_centre.png"), paged, GRID), 44);
 }
 
 TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
@@ -329,9 +344,9 @@ TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
     EXPECT_GT(whole.height, 9 * 46);
     // Item 2: the area of the picture view, narrowed by one stitch on the left and right.
     const Picture view = shot(dir, "print_area_view.png");
-    EXPECT_GT(differing(view, menu, HEADER), 300);
-    EXPECT_GT(differing(shot(dir, "print_area_moved.png"), view, Area{0, 11, 100, 80}), 10);
-    EXPECT_GT(differing(shot(dir, "print_sides_menu.png"), view, BOX), 500);
+    EXPECT_EQ(differing(view, menu, HEADER), 2257);
+    EXPECT_EQ(differing(shot(dir, "print_area_moved.png"), view, Area{0, 11, 100, 80}), 182);
+    EXPECT_EQ(differing(shot(dir, "print_sides_menu.png"), view, BOX), 5826);
     const Gif part = read_gif(dir + "/CHTPRT/PART.GIF");
     EXPECT_EQ((part.width - 1) % 9, 0);
     EXPECT_LT(part.width, whole.width);
@@ -339,12 +354,12 @@ TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
 
     // Items 5 and 6: printer information before and after switching density and speed.
     const Picture info = shot(dir, "print_info.png");
-    EXPECT_GT(differing(info, menu, BOX), 500);
-    EXPECT_GT(differing(shot(dir, "print_settings.png"), menu, BOX), 500);
-    EXPECT_GT(differing(shot(dir, "print_info_after.png"), info, BOX), 20);
+    EXPECT_EQ(differing(info, menu, BOX), 4762);
+    EXPECT_EQ(differing(shot(dir, "print_settings.png"), menu, BOX), 7741);
+    EXPECT_EQ(differing(shot(dir, "print_info_after.png"), info, BOX), 94);
 
     // Item 3: the ready message, then ESC/P graphics in the printer stream.
-    EXPECT_GT(differing(shot(dir, "print_ready_message.png"), menu, BOX), 300);
+    EXPECT_EQ(differing(shot(dir, "print_ready_message.png"), menu, BOX), 8307);
     std::ifstream in(dir + "/out.prn", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(bytes.empty());
@@ -352,7 +367,7 @@ TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
     EXPECT_TRUE(page.errors.empty()) << page.errors.front();
     EXPECT_GT(page.total_dots(), 10000);
     // Item 4 printed the part after it: a second job in the same stream.
-    EXPECT_GT(differing(shot(dir, "print_part_ready.png"), menu, BOX), 300);
+    EXPECT_EQ(differing(shot(dir, "print_part_ready.png"), menu, BOX), 27804);
     EXPECT_GT(coloured(shot(dir, "print_part_printed.png"), GRID), 5000);
     EXPECT_GE(page.resets, 2);
 }
@@ -365,12 +380,12 @@ TEST(CoverageScript, PictureViewOptionsOfTheFindScaleAndResizeModes) {
     // Mode 10: the option line and the picture; the box moves, the canvas scrolls, and
     // go there moves the grid view five stitches right.
     const Picture find = shot(dir, "view10.png");
-    EXPECT_GT(differing(find, before, HEADER), 300);
+    EXPECT_EQ(differing(find, before, HEADER), 2215);
     EXPECT_GT(coloured(find, Area{0, 11, 69, 57}), 1500);
     EXPECT_EQ(coloured(find, Area{80, 60, 639, 349}), 0);
-    EXPECT_GT(differing(shot(dir, "view10_box_moved.png"), find, Area{0, 11, 120, 60}), 10);
-    EXPECT_GT(differing(shot(dir, "view10_scrolled.png"), find, Area{0, 0, 639, 60}), 1000);
-    EXPECT_GT(differing(shot(dir, "view_grid_there.png"), before, GRID), 5000);
+    EXPECT_EQ(differing(shot(dir, "view10_box_moved.png"), find, Area{0, 11, 120, 60}), 168);
+    EXPECT_EQ(differing(shot(dir, "view10_scrolled.png"), find, Area{0, 0, 639, 60}), 3436);
+    EXPECT_EQ(differing(shot(dir, "view_grid_there.png"), before, GRID), 40226);
 
     // Mode 30: rows up doubles the picture's height, columns up its width; down again
     // gives back the original preview.
@@ -383,9 +398,9 @@ TEST(CoverageScript, PictureViewOptionsOfTheFindScaleAndResizeModes) {
                 one / 10);
     EXPECT_EQ(differing(shot(dir, "view30_back.png"), scale, Area{0, 11, 639, 349}), 0);
     // The ratio menu, a ratio of 3 on the option line, the size display.
-    EXPECT_GT(differing(shot(dir, "view30_ratio_menu.png"), scale, BOX), 500);
-    EXPECT_GT(differing(shot(dir, "view30_ratio_3.png"), scale, Area{0, 0, 639, 10}), 5);
-    EXPECT_GT(differing(shot(dir, "view30_size_info.png"), scale, BOX), 500);
+    EXPECT_EQ(differing(shot(dir, "view30_ratio_menu.png"), scale, BOX), 9253);
+    EXPECT_EQ(differing(shot(dir, "view30_ratio_3.png"), scale, Area{0, 0, 639, 10}), 144);
+    EXPECT_EQ(differing(shot(dir, "view30_size_info.png"), scale, BOX), 6747);
 
     // Saved with rows up at ratio 3: every row three times.
     const Gif rose = read_gif(dir + "/rose.gif");
@@ -407,7 +422,7 @@ TEST(CoverageScript, PictureViewOptionsOfTheFindScaleAndResizeModes) {
     EXPECT_GT(coloured(shot(dir, "view_scaled.png"), GRID), 5000);
 
     // Mode 40: the resize view's option line; saved at 35 stitches wide.
-    EXPECT_GT(differing(shot(dir, "view40.png"), before, HEADER), 200);
+    EXPECT_EQ(differing(shot(dir, "view40.png"), before, HEADER), 1988);
     const Gif resized = read_gif(dir + "/RESIZED.GIF");
     EXPECT_EQ(resized.width, 35);
     EXPECT_EQ(resized.height, 3 * 46);
@@ -420,28 +435,28 @@ TEST(CoverageScript, InfoMenuSizesGaugeLinesAndTheSettingsFile) {
     run_in(dir, "coverage_info.script", {{"GIFCHT_HOME", home}});
     const Picture menu = shot(dir, "info_menu.png");
 
-    EXPECT_GT(differing(menu, shot(dir, "info_width_prompt.png"), PROMPT), 100);
-    EXPECT_GT(differing(shot(dir, "info_width_message.png"), menu, BOX), 500);
+    EXPECT_EQ(differing(menu, shot(dir, "info_width_prompt.png"), PROMPT), 2382);
+    EXPECT_EQ(differing(shot(dir, "info_width_message.png"), menu, BOX), 12116);
     // Item 2: 8 to 12 rows, the rows on even grid rows doubled.
-    EXPECT_GT(differing(shot(dir, "info_resize_view.png"), menu, HEADER), 200);
+    EXPECT_EQ(differing(shot(dir, "info_resize_view.png"), menu, HEADER), 1964);
     EXPECT_EQ(
         read_gif(dir + "/I2.GIF").rows(),
         (std::vector<std::string>{SMALL[0], SMALL[0], SMALL[1], SMALL[2], SMALL[2], SMALL[3],
                                   SMALL[4], SMALL[4], SMALL[5], SMALL[6], SMALL[6], SMALL[7]}));
     // Items 3 and 4: the cells grow; item 5 gives them another shape.
     const Picture gauge = shot(dir, "info_gauge.png");
-    EXPECT_GT(differing(gauge, shot(dir, "info_resized.png"), GRID), 5000);
-    EXPECT_GT(differing(shot(dir, "info_width_choice.png"), gauge, BOX), 300);
-    EXPECT_GT(differing(shot(dir, "info_gauge_wide.png"), gauge, GRID), 5000);
+    EXPECT_EQ(differing(gauge, shot(dir, "info_resized.png"), GRID), 69868);
+    EXPECT_EQ(differing(shot(dir, "info_width_choice.png"), gauge, BOX), 6592);
+    EXPECT_EQ(differing(shot(dir, "info_gauge_wide.png"), gauge, GRID), 58583);
     // Item 6: 12 to 10 rows, two rows dropped.
-    EXPECT_GT(differing(shot(dir, "info_height_view.png"), gauge, HEADER), 200);
+    EXPECT_EQ(differing(shot(dir, "info_height_view.png"), gauge, HEADER), 2104);
     EXPECT_EQ(read_gif(dir + "/I6.GIF").rows(),
               (std::vector<std::string>{SMALL[0], SMALL[1], SMALL[2], SMALL[2], SMALL[3], SMALL[4],
                                         SMALL[5], SMALL[6], SMALL[6], SMALL[7]}));
     // Items 7 to 10: the dashed lines change; the settings file holds them and the gauge
     // of item 5; restoring brings back the saved lines.
     const Picture lines = shot(dir, "info_lines.png");
-    EXPECT_GT(differing(lines, shot(dir, "info_lines_changed.png"), GRID), 50);
+    EXPECT_EQ(differing(lines, shot(dir, "info_lines_changed.png"), GRID), 910);
     EXPECT_EQ(differing(shot(dir, "info_restored.png"), lines, GRID), 0);
     EXPECT_EQ(test_support::read_file(home + "/gifcht.cfg"), "6.000000,10.000000,3,2\n");
 }
@@ -450,12 +465,15 @@ TEST(CoverageScript, HelpMenuShowsEachOfItsPages) {
     const std::string dir = test_support::make_temp_dir("coverage_help");
     run_in(dir, "coverage_help.script");
     const Picture chart = shot(dir, "help_chart.png");
-    EXPECT_GT(differing(shot(dir, "help_menu.png"), chart, BOX), 1000);
+    EXPECT_EQ(differing(shot(dir, "help_menu.png"), chart, BOX), 15594);
     std::set<uint64_t> pages;
+    // Pixels each help page changes on the whole screen.
+    const int page_pixels[14] = {157258, 158580, 161538, 160209, 160736, 162060, 157893,
+                                 158210, 160809, 161272, 159197, 160202, 159118, 159418};
     for (int k = 1; k <= 14; ++k) {
         const std::string name = (k < 10 ? "help_0" : "help_") + std::to_string(k) + ".png";
         const Picture page = shot(dir, name);
-        EXPECT_GT(differing(page, chart, SCREEN), 50000) << name;
+        EXPECT_EQ(differing(page, chart, SCREEN), page_pixels[k - 1]) << name;
         pages.insert(fingerprint(page));
     }
     EXPECT_EQ(pages.size(), 14u);
@@ -467,11 +485,13 @@ TEST(CoverageScript, UpperBarClicksAndTheRefusalsOfAnEmptyChart) {
     run_in(dir, "coverage_bars.script");
     const Picture start = shot(dir, "bars_start.png");
     std::set<uint64_t> boxes;
-    for (const char* name :
-         {"bars_file.png", "bars_edit.png", "bars_symbols.png", "bars_view.png", "bars_print.png",
-          "bars_print_empty.png", "bars_info.png", "bars_help.png", "bars_f7_empty.png"}) {
+    const Shot_case menus[] = {
+        {"bars_file.png", 11931}, {"bars_edit.png", 18742},  {"bars_symbols.png", 7858},
+        {"bars_view.png", 5744},  {"bars_print.png", 10595}, {"bars_print_empty.png", 5924},
+        {"bars_info.png", 14573}, {"bars_help.png", 15594},  {"bars_f7_empty.png", 6106}};
+    for (const auto& [name, pixels] : menus) {
         const Picture p = shot(dir, name);
-        EXPECT_GT(differing(p, start, BOX), 300) << name;
+        EXPECT_EQ(differing(p, start, BOX), pixels) << name;
         boxes.insert(fingerprint(p));
     }
     EXPECT_EQ(boxes.size(), 9u);
@@ -495,7 +515,7 @@ TEST(CoverageScript, TheCommandsThatEndTheProgram) {
     run_in(dir, "coverage_end_quit.script");
     const Picture question = shot(dir, "end_quit_question.png");
     const Picture stayed = shot(dir, "end_quit_stayed.png");
-    EXPECT_GT(differing(question, stayed, BOX), 300);
+    EXPECT_EQ(differing(question, stayed, BOX), 3888);
     EXPECT_FALSE(fs::exists(dir + "/end_quit_never.png"));
     // F10, with a symbol placed and nothing saved.
     dir = test_support::make_temp_dir("coverage_end_f10");
