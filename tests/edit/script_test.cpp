@@ -104,4 +104,21 @@ TEST_F(Edit_script, EveryChangeUndoesAndRedoesExactly) {
     EXPECT_TRUE(redone.rgb == edited.rgb) << "the screen after the redos is not the changed one";
 }
 
+// Opening a file, a gauge, grid lines, a symbol's colour, a palette entry and F11, each
+// undone by Ctrl-Z: six undos, no more and no fewer, give the saved chart and the screen
+// back (one change too few or too many would leave another chart).
+TEST_F(Edit_script, SettingsAndOpeningUndoExactly) {
+    ASSERT_EQ(run_script("edit_undo_settings.script"), 0) << "see " << (dir / "run.log");
+    const std::string start = test_support::read_file((dir / "START.CHT").string());
+    ASSERT_GT(start.size(), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(start[6]) | static_cast<unsigned char>(start[7]) << 8, 70);
+    EXPECT_EQ(test_support::read_file((dir / "END.CHT").string()), start);
+    test_support::Picture before, after, changed;
+    ASSERT_TRUE(test_support::read_png((dir / "settings_before.png").string(), &before));
+    ASSERT_TRUE(test_support::read_png((dir / "settings_after.png").string(), &after));
+    ASSERT_TRUE(test_support::read_png((dir / "settings_changed.png").string(), &changed));
+    EXPECT_TRUE(after.rgb == before.rgb) << "the screen after the undos is not the first";
+    EXPECT_FALSE(changed.rgb == before.rgb);
+}
+
 } // namespace
