@@ -170,6 +170,8 @@ struct Change {
     }
 };
 
+static_assert(sizeof(Change) <= 64, "a key's change is meant to fit in one cache line");
+
 struct History {
     std::deque<Change> done, undone;
     std::size_t held = 0; // bytes of the changes on both sides
@@ -242,8 +244,8 @@ bool make_room(std::size_t extra) {
     return total_bytes() + extra <= history.limit;
 }
 
-// The chart is now in a new state, reached by change c (whose bytes are counted in
-// `bytes` before it is built, so that the limit holds at every moment).
+// The chart is now in a new state, the one change c leads to. Callers make room for a
+// change before they build it, so that the limit holds at every moment.
 void new_state(Change& c) {
     c.state_before = history.state;
     c.state_after = history.state = history.next_state++;
