@@ -22,7 +22,8 @@ chart::Decode_memory decode_memory;
 int decoder(chart::Byte_source* gif_input, int INTERLACED, row_consumer consumer) {
     rows_handed = 0;
     const chart::Decode_result r = chart::decode_image(
-        *gif_input, Image_width, Image_height, [&](std::span<const uint8_t> row, bool first) {
+        *gif_input, Image_width, Image_height,
+        [&](std::span<const uint8_t> row, bool first) {
             ++rows_handed;
             // The consumers take the row as the program's own rows are passed, writable.
             return consumer(const_cast<unsigned char*>(row.data()), static_cast<int>(row.size()),
