@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/version.h"
 #include "gif_fixtures.h"
 #include "shell/view_cursor.h"
 #include "support/test_support.h"
@@ -390,6 +391,33 @@ TEST_F(Decoder, FilesWrittenByImageMagickLoadAsGiflibReadsThem) {
         EXPECT_EQ(grid_picture(), ref.pixels);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(Decoder, DataThatGoesOnAfterTheLastRowIsPassedOver) {
+    // Image data of 0xFF bytes: every code defines a string one pixel longer than the last,
+    // far more pixels than the picture has. The grid takes its rows and no more, and the
+    // file's trailer follows the data as before.
+    for (int h : {480, 7, 1}) {
+        SCOPED_TRACE(h);
+        Bytes file = {'G', 'I', 'F', '8', '7', 'a', 0x80, 2, 0xE0, 1, 0, 0, 0};
+        const Bytes descriptor = {
+            ',', 0, 0, 0, 0, 0x80, 2, static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8), 0, 8};
+        file.insert(file.end(), descriptor.begin(), descriptor.end());
+        for (int block = 0; block < 400; ++block) {
+            file.push_back(255);
+            file.insert(file.end(), 255, 0xFF);
+        }
+        file.push_back(0);
+        file.push_back(';');
+        chart::Byte_source src(file);
+        int INTERLACED = 0;
+        Color_tables tables;
+        ASSERT_EQ(version(&INTERLACED, &src, &tables), 0);
+        EXPECT_EQ(decoder(&src, INTERLACED, Load_Grid), 0);
+        EXPECT_EQ(grid_rows_loaded(), h);
+        EXPECT_EQ(end_j - start_j + 1, h);
+        EXPECT_EQ(src.get(), ';');
+    }
 }
 
 // ---- the regression inputs: broken files found by fuzzing ----
