@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <string_view>
 
 #include "chart/symbols.h"
 #include "pattern/fonts.h"
@@ -48,6 +49,45 @@ std::string hex_colour(chart::Rgb c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
     return text;
+}
+
+// The text with every byte that does not begin or continue a sound UTF-8 sequence, and
+// every control character, replaced: titles come from file names and keys from files,
+// and cairo draws nothing more once it has been handed a broken string.
+std::string valid_utf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t length = c < 0x80         ? 1
+                        : (c >> 5) == 6  ? 2
+                        : (c >> 4) == 14 ? 3
+                        : (c >> 3) == 30 ? 4
+                                         : 0;
+        if (length > 1 && i + length <= s.size()) {
+            for (size_t k = 1; k < length; ++k)
+                if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) length = 0;
+            // Overlong forms, surrogates and values past U+10FFFF are not characters.
+            const auto c1 = static_cast<unsigned char>(s[i + 1]);
+            if (length == 2 && c < 0xC2) length = 0;
+            if (length == 3 && ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))) length = 0;
+            if (length == 4 && ((c == 0xF0 && c1 < 0x90) || c > 0xF4 || (c == 0xF4 && c1 >= 0x90)))
+                length = 0;
+        } else if (length > 1) {
+            length = 0;
+        }
+        if (length == 0) {
+            out += '?';
+            ++i;
+        } else if (length == 1 && (c < 0x20 || c == 0x7F)) {
+            out += ' ';
+            ++i;
+        } else {
+            out.append(s.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
 }
 
 enum class Align { left, centre, right };
@@ -120,8 +160,9 @@ class Document {
 
 // ---- text ----
 
-void Document::text(double x, double y, const std::string& s, double size, Align align,
+void Document::text(double x, double y, const std::string& raw, double size, Align align,
                     cairo_font_face_t* face) {
+    const std::string s = valid_utf8(raw);
     cairo_set_font_face(cr_, face ? face : fonts_.sans);
     cairo_set_font_size(cr_, size);
     if (align != Align::left) {
@@ -133,7 +174,8 @@ void Document::text(double x, double y, const std::string& s, double size, Align
     cairo_show_text(cr_, s.c_str());
 }
 
-double Document::text_width(const std::string& s, double size) {
+double Document::text_width(const std::string& raw, double size) {
+    const std::string s = valid_utf8(raw);
     cairo_set_font_face(cr_, fonts_.sans);
     cairo_set_font_size(cr_, size);
     cairo_text_extents_t e;
@@ -685,7 +727,8 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
     Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, plan.paper.width,
                                                         plan.paper.height),
                     cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, options.title.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                   valid_utf8(options.title).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "gifcht");
     Context cr(cairo_create(surface.get()), cairo_destroy);
     Document doc(cr.get(), chart, options, plan, *fonts);
@@ -709,6 +752,9 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
             next_page();
         }
     }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        return Error{std::string("cairo cannot draw the pattern: ") +
+                     cairo_status_to_string(cairo_status(cr.get()))};
     cr.reset();
     cairo_surface_finish(surface.get());
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)

@@ -423,6 +423,21 @@ TEST(PatternPdf, TextOnEveryPageSaysWhichPageItIs) {
     EXPECT_NE(size.find("612 x 792 pts (letter)"), std::string::npos) << size;
 }
 
+TEST(PatternPdf, BrokenTextInTitleOrKeyIsReplacedAndTheRestDrawn) {
+    chart::Chart c = two_halves();
+    c.key[1]->name = "Bl\xff"
+                     "ack\xc3";
+    pattern::Options o;
+    o.title = "Caf\xc3\xa9 \xe2\x82 chart\n";
+    const std::string pdf = write_pattern("broken", c, o);
+    EXPECT_EQ(pdf_reader::run("qpdf --check '" + pdf + "'").status, 0);
+    const std::string info = pdf_reader::run("pdfinfo '" + pdf + "'").output;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Café \\?\\? chart"))) << info;
+    const std::string key = pdf_reader::page_text(pdf, 2, true);
+    EXPECT_NE(key.find("Bl?ack?"), std::string::npos) << key;
+    EXPECT_NE(key.find("Bright Red"), std::string::npos) << key;
+}
+
 TEST(PatternPdf, EmptyChartsAndBadOptionsMakeNoPattern) {
     const auto empty = pattern::make_pattern(pattern_fixtures::empty_chart(10, 10), {});
     ASSERT_TRUE(std::holds_alternative<pattern::Error>(empty));
