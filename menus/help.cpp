@@ -77,7 +77,11 @@ int draw_help_page(int which_one) {
 
 } // namespace
 
-void Error_message(int which_error, int which_type) {
+namespace {
+
+// Shows message which_error, with a second row `about` (a file name, say) when it is not
+// null, and waits as Error_message describes.
+void show_message(int which_error, int which_type, const char* about) {
     std::snprintf(banner, sizeof banner, "ERROR MESSAGE NUMBER WAS: %d", which_error);
     std::FILE* file = std::fopen(data_file_path("error.msg").c_str(), "r");
     if (file == nullptr) Big_time_error(NO_MESSAGE_FILE, BIG_TIME, banner);
@@ -87,10 +91,20 @@ void Error_message(int which_error, int which_type) {
     if (!found) Big_time_error(NO_MESSAGE, BIG_TIME, banner);
 
     const int head = which_type == 0 ? 1 : 3;
-    const MENU rows[] = {{text.lines[0], 0, ""},
-                         {text.lines[head], 0, ""},
-                         {text.lines[head + 1], 0, ""},
-                         {nullptr, 0, ""}};
+    // A row longer than the box shows its end, which holds the most telling part of a name.
+    std::string about_row = about ? about : "";
+    if (about_row.size() > MESSAGE_LINE_SIZE - 2)
+        about_row = "..." + about_row.substr(about_row.size() - (MESSAGE_LINE_SIZE - 5));
+    MENU rows[5] = {{text.lines[0], 0, ""},
+                    {text.lines[head], 0, ""},
+                    {text.lines[head + 1], 0, ""},
+                    {nullptr, 0, ""},
+                    {nullptr, 0, ""}};
+    if (about != nullptr) {
+        rows[3] = rows[2];
+        rows[2] = rows[1];
+        rows[1] = {about_row.c_str(), 0, ""};
+    }
     // While the message waits, the mouse acts as in a box menu (the right button is Del).
     const unsigned char remembered = WHERE_CURSOR;
     WHERE_CURSOR = IN_BOX_MENU;
@@ -106,6 +120,16 @@ void Error_message(int which_error, int which_type) {
     if (which_type != 0) quit_pgm();
     restore_screen_area();
     WHERE_CURSOR = remembered;
+}
+
+} // namespace
+
+void Error_message(int which_error, int which_type) {
+    show_message(which_error, which_type, nullptr);
+}
+
+void Error_message_naming(int which_error, const char* name) {
+    show_message(which_error, 0, name);
 }
 
 void Big_time_error(const char* line_1, const char* line_2, const char* line_3) {

@@ -6,6 +6,8 @@
 // (only for which_type 0, an ordinary message), Esc or Del ends the program; a fatal
 // message (which_type 1) ends the program after Enter.
 void Error_message(int which_error, int which_type);
+// Shows ordinary message which_error with the name (of a file, say) on the row under it.
+void Error_message_naming(int which_error, const char* name);
 // The screen shown when even the message file fails; ends the program after a key.
 [[noreturn]] void Big_time_error(const char* line_1, const char* line_2, const char* line_3);
 // Shows the printer description (menu 6) until a key or button.

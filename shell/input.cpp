@@ -26,6 +26,7 @@
 #include "mouse/mousestu.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
+#include "print/pdfprint.h"
 #include "print/printit.h"
 #include "shell/flags.h"
 #include "shell/getinput.h"
@@ -243,6 +244,14 @@ void print_item(int option) {
         break;
     case 6:
         printer_settings();
+        break;
+    case 7:
+        if (NUM_OF_SYMBOLS == 0) {
+            Error_message(4, 0);
+            WHERE_CURSOR = ON_GRID;
+            break;
+        }
+        Print_pdf_pattern();
         break;
     default:
         break;

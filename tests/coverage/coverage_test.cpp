@@ -354,12 +354,12 @@ TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
 
     // Items 5 and 6: printer information before and after switching density and speed.
     const Picture info = shot(dir, "print_info.png");
-    EXPECT_EQ(differing(info, menu, BOX), 4762);
-    EXPECT_EQ(differing(shot(dir, "print_settings.png"), menu, BOX), 7741);
+    EXPECT_EQ(differing(info, menu, BOX), 6439);
+    EXPECT_EQ(differing(shot(dir, "print_settings.png"), menu, BOX), 9074);
     EXPECT_EQ(differing(shot(dir, "print_info_after.png"), info, BOX), 94);
 
     // Item 3: the ready message, then ESC/P graphics in the printer stream.
-    EXPECT_EQ(differing(shot(dir, "print_ready_message.png"), menu, BOX), 8307);
+    EXPECT_EQ(differing(shot(dir, "print_ready_message.png"), menu, BOX), 9640);
     std::ifstream in(dir + "/out.prn", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(bytes.empty());
@@ -367,9 +367,13 @@ TEST(CoverageScript, PrintMenuImagesPrinterStreamAndSettings) {
     EXPECT_TRUE(page.errors.empty()) << page.errors.front();
     EXPECT_GT(page.total_dots(), 10000);
     // Item 4 printed the part after it: a second job in the same stream.
-    EXPECT_EQ(differing(shot(dir, "print_part_ready.png"), menu, BOX), 27804);
+    EXPECT_EQ(differing(shot(dir, "print_part_ready.png"), menu, BOX), 28756);
     EXPECT_GT(coloured(shot(dir, "print_part_printed.png"), GRID), 5000);
     EXPECT_GE(page.resets, 2);
+    // Item 7: the PDF pattern, named after the file the chart was last written to (the
+    // print image PART.GIF), and the message that names it.
+    EXPECT_EQ(test_support::read_file(dir + "/PART.PDF").substr(0, 5), "%PDF-");
+    EXPECT_EQ(differing(shot(dir, "print_pdf_written.png"), menu, BOX), 24964);
 }
 
 TEST(CoverageScript, PictureViewOptionsOfTheFindScaleAndResizeModes) {
@@ -469,7 +473,7 @@ TEST(CoverageScript, HelpMenuShowsEachOfItsPages) {
     std::set<uint64_t> pages;
     // Pixels each help page changes on the whole screen.
     const int page_pixels[14] = {157258, 158580, 161538, 160209, 160736, 162060, 157893,
-                                 158210, 160809, 161272, 159197, 160202, 159118, 159418};
+                                 158210, 160809, 161272, 159197, 160202, 158718, 159418};
     for (int k = 1; k <= 14; ++k) {
         const std::string name = (k < 10 ? "help_0" : "help_") + std::to_string(k) + ".png";
         const Picture page = shot(dir, name);
@@ -487,7 +491,7 @@ TEST(CoverageScript, UpperBarClicksAndTheRefusalsOfAnEmptyChart) {
     std::set<uint64_t> boxes;
     const Shot_case menus[] = {
         {"bars_file.png", 11931}, {"bars_edit.png", 18742},  {"bars_symbols.png", 7858},
-        {"bars_view.png", 5744},  {"bars_print.png", 10595}, {"bars_print_empty.png", 5924},
+        {"bars_view.png", 5744},  {"bars_print.png", 11889}, {"bars_print_empty.png", 5924},
         {"bars_info.png", 14573}, {"bars_help.png", 15594},  {"bars_f7_empty.png", 6106}};
     for (const auto& [name, pixels] : menus) {
         const Picture p = shot(dir, name);

@@ -157,7 +157,7 @@ TEST(DataFiles, EveryMenuIsListedAndReadable) {
     // Items of the menus whose rows the program acts on by number.
     const std::map<int, size_t> exact_items = {{1, 8},  {2, 12}, {4, 10}, {7, 6},  {10, 2},
                                                {11, 2}, {13, 4}, {14, 4}, {15, 2}, {16, 2},
-                                               {17, 6}, {18, 4}, {19, 2}};
+                                               {17, 7}, {18, 4}, {19, 2}};
     const std::map<int, size_t> least_items = {{6, 6}, {8, 1}, {9, 2}, {12, 4}};
     for (int menu : {1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
         SCOPED_TRACE("menu " + std::to_string(menu));

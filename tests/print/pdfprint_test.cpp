@@ -1,0 +1,135 @@
+// PDF PATTERN, the last item of the Print menu, run headless: the file it writes in the
+// current directory is read back with qpdf and poppler and is the pattern the pattern
+// library makes of the chart as F3 saves it; an empty chart and a file that cannot be
+// written give their messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <variant>
+
+#include "chart/codec.h"
+#include "pattern/pattern.h"
+#include "pattern/pdf_reader.h"
+#include "print/pdfprint.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// rose.gif is the third file of the list, after CANCEL, checks.gif and logo.gif; PDF
+// PATTERN is the seventh item of the Print menu, after its CANCEL row.
+const char* const OPEN_ROSE = "key F1\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+const char* const PDF_PATTERN =
+    "key Alt-P\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+
+test_support::Picture shot(const std::string& dir, const std::string& name) {
+    test_support::Picture p;
+    EXPECT_TRUE(test_support::read_png(dir + "/" + name, &p)) << name;
+    return p;
+}
+
+struct Box {
+    int x0 = 10, y0 = 17, x1 = 330, y1 = 200; // where menus and messages open
+};
+
+// Pixels that differ between two shots in a box.
+int differing_in_box(const test_support::Picture& a, const test_support::Picture& b, Box box = {}) {
+    int n = 0;
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+// The smallest box holding every pixel in which two shots differ.
+Box differing_box(const test_support::Picture& a, const test_support::Picture& b) {
+    Box box{a.width, a.height, -1, -1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y)) {
+                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+            }
+    return box;
+}
+
+TEST(PdfPatternItem, NamesTheFileAfterTheChart) {
+    EXPECT_EQ(pattern_file_name("rose.gif"), "rose.PDF");
+    EXPECT_EQ(pattern_file_name("/home/ann/charts/MINE.CHT"), "MINE.PDF");
+    EXPECT_EQ(pattern_file_name("NOEXT"), "NOEXT.PDF");
+    EXPECT_EQ(pattern_file_name(""), "UNTITLED.PDF");
+}
+
+TEST(PdfPatternItem, WritesThePatternOfTheWholeChartInTheCurrentDirectory) {
+    const std::string dir = test_support::make_ready_dir("pdf_pattern");
+    const std::string script = std::string(OPEN_ROSE) + PDF_PATTERN +
+                               "shot pdf_written.png\nkey Enter\nshot pdf_after.png\n"
+                               "key F3\nkey Down\nkey Enter\ntype rose\nkey Enter\n";
+    const auto run = test_support::run_program(dir, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::string pdf = dir + "/rose.PDF";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdf_reader::run("qpdf --check '" + pdf + "'").status, 0);
+    const std::string info = pdf_reader::run("pdfinfo '" + pdf + "'").output;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+rose\\n"))) << info;
+    const std::string fonts = pdf_reader::run("pdffonts '" + pdf + "'").output;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+
+    // The same pattern as the library makes of the chart file F3 wrote, in the default
+    // style, with the chart's own gauge and grid lines: the same text on the same pages.
+    const auto chart = chart::read_chart_file(dir + "/ROSE.CHT");
+    ASSERT_TRUE(std::holds_alternative<chart::Chart>(chart));
+    pattern::Options options;
+    options.title = "rose";
+    const auto expected = pattern::make_pattern(std::get<chart::Chart>(chart), options);
+    ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(expected));
+    const std::string expected_pdf = dir + "/expected.pdf";
+    pdf_reader::write_bytes(expected_pdf, std::get<std::vector<uint8_t>>(expected));
+    EXPECT_EQ(pdf_reader::page_text(pdf, 0, true), pdf_reader::page_text(expected_pdf, 0, true));
+    EXPECT_EQ(fs::file_size(pdf), fs::file_size(expected_pdf));
+
+    // The message naming the file stood over the chart, and Enter took it away.
+    EXPECT_GT(differing_in_box(shot(dir, "pdf_written.png"), shot(dir, "pdf_after.png")), 300);
+    fs::remove_all(dir);
+}
+
+TEST(PdfPatternItem, EmptyChartAndUnwritableFileGiveTheirMessages) {
+    const std::string dir = test_support::make_ready_dir("pdf_pattern_refused");
+    // rose.PDF cannot be written while a directory has that name.
+    fs::create_directory(dir + "/rose.PDF");
+    // Message 24 worded as message 4 here, so that the two boxes can be compared.
+    std::string messages = test_support::read_file(dir + "/error.msg");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(messages, m, std::regex("\\n4 ([^$]*)\\$")));
+    messages =
+        std::regex_replace(messages, std::regex("\\n24 [^$]*\\$"), "\n24 " + m[1].str() + "$");
+    test_support::write_file(dir + "/error.msg", messages);
+
+    const std::string script =
+        "shot start.png\n" + std::string(PDF_PATTERN) + "shot pdf_empty.png\nkey Enter\n" +
+        // The other print commands' message for an empty chart.
+        "key Alt-P\nkey Down\nkey Enter\nshot print_empty.png\nkey Enter\n" + OPEN_ROSE +
+        "shot rose.png\n" + PDF_PATTERN + "shot pdf_cannot.png\nkey Enter\n";
+    const auto run = test_support::run_program(dir, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto start = shot(dir, "start.png"), empty = shot(dir, "pdf_empty.png");
+    const Box message = differing_box(start, empty);
+    EXPECT_GT(message.x1 - message.x0, 100);
+    EXPECT_EQ(differing_in_box(empty, shot(dir, "print_empty.png")), 0);
+    // Over the chart, which WORKING cleared, message 24 shows the same box as message 4.
+    const auto cannot = shot(dir, "pdf_cannot.png");
+    EXPECT_GT(differing_in_box(cannot, shot(dir, "rose.png")), 300);
+    EXPECT_EQ(differing_in_box(cannot, empty, message), 0);
+    EXPECT_TRUE(fs::is_directory(dir + "/rose.PDF"));
+    for (const auto& e : fs::directory_iterator(dir)) {
+        EXPECT_NE(e.path().extension(), ".pdf") << e.path();
+        EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace
