@@ -14,6 +14,7 @@
 #include "menus/help.h"
 #include "platform/graphics.h"
 #include "shell/flags.h"
+#include "shell/gauge.h"
 #include "shell/getinput.h"
 #include "shell/view_cursor.h"
 
@@ -429,6 +430,9 @@ int Save_new_size(int current_height, int current_width, int what_to_do, int now
 
     Image_height = current_height;
     Image_width = current_width;
+    // The finished size of the new size at the gauge in use, as INFO shows it.
+    Inches_wide = Image_width / Stitchs_per_inch;
+    Inches_high = Image_height / Rows_per_inch;
     TOP = e.top;
     BOTTOM = e.bottom;
     LEFT = e.left;

@@ -21,12 +21,12 @@ constexpr int HIGHEST_TOP_COLOR = 251;
 constexpr char MARKER[] = {'\x11', 0}; // a triangle pointing left
 const char* const TITLE = "ENTER TO SELECT ESC TO END";
 
-// The column of bars with its title, drawn with its left edge at x0.
-void draw_color_column(int x0) {
+// The column of bars with its left edge at x0, and its title at title_x.
+void draw_color_column(int x0, int title_x) {
     const int w = text_2_width, h = text_2_height;
     settextstyle(SMALL_FONT, HORIZ_DIR, 0);
     setcolor(0);
-    outtextxy(2 * w + x0, 10, TITLE);
+    outtextxy(title_x, 10, TITLE);
     for (int c = 1; c <= BARS; ++c) {
         setfillstyle(SOLID_FILL, c);
         bar(2 * w + x0, c * h + 13, 33 * w + x0, c * h + 18);
@@ -50,7 +50,7 @@ void draw_color_chooser(int marker_at) {
     const int w = text_2_width, h = text_2_height;
     setfillstyle(SOLID_FILL, 15);
     bar(10, 10, 35 * w + 10, 16 * h + 10);
-    draw_color_column(10);
+    draw_color_column(10, 2 * text_2_width + 10);
     draw_marker(10, marker_at, 0);
 }
 
@@ -126,7 +126,7 @@ void Color_palette(int color_entry) {
 
     int top_color = orig_colors.colors[color_entry];
     set_samples(top_color);
-    draw_color_column(150);
+    draw_color_column(150, 152);
     int marker_position = 1, old_marker = 1;
     draw_marker(150, marker_position, 0);
 

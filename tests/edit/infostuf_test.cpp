@@ -263,6 +263,18 @@ TEST_F(Information, FinishedSizeGaugeKeepsItsFraction) {
     EXPECT_FLOAT_EQ(Rows_per_inch, 17.5f);
 }
 
+// 70 stitches to be 3 inches wide: the gauge taken is 70 / 3 = 23.33 per inch, not the
+// whole 23 per inch that would make the piece 3.04 inches, so the finished width is the
+// one asked for.
+TEST_F(Information, FinishedWidthGaugeGivesTheWidthAskedFor) {
+    Image_width = 70;
+    start_i = 285, end_i = 354;
+    LEFT = -35, RIGHT = 34;
+    run(5, {3}, {2});
+    EXPECT_NEAR(Stitchs_per_inch, 70.0 / 3.0, 1e-5);
+    EXPECT_NEAR(Inches_wide, 3.0, 1e-5);
+}
+
 struct Finished_case {
     const char* name;
     int item;

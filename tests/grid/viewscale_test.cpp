@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/gauge.h"
 #include "view_fixture.h"
 
 namespace {
@@ -242,6 +243,21 @@ TEST_F(Scale, SaveCentresTheScaledPictureAndCountsItsStitches) {
             expected.push_back({i, j, pattern_stitch(10 + (i - 299) / 2, 7 + 2 * (j - 237))});
     EXPECT_EQ(all_stitches(), expected);
     EXPECT_NE(all_stitches(), before);
+}
+
+// Rose's 70 x 46 stitches at 10 stitches and 10 rows per inch, scaled to 35 x 92: INFO
+// then shows the finished size of the new size, 3.50 x 9.20 in.
+TEST_F(Scale, SaveGivesTheFinishedSizeOfTheNewSize) {
+    Stitchs_per_inch = Rows_per_inch = 10.0f;
+    centred_picture(70, 46);
+    Inches_wide = 7.0f;
+    Inches_high = 4.6f;
+    keys(then(then(cols_down, rows_up), save));
+    ASSERT_EQ(run_view(30), 2);
+    ASSERT_EQ(Image_width, 35);
+    ASSERT_EQ(Image_height, 92);
+    EXPECT_FLOAT_EQ(Inches_wide, 3.5f);
+    EXPECT_FLOAT_EQ(Inches_high, 9.2f);
 }
 
 TEST_F(Scale, SaveOfEvenSizesAndTheCountOfEmptyStitches) {

@@ -181,4 +181,32 @@ TEST_F(Palette_chooser, SecondUseOpensThePaletteChooserAndStaysOpen) {
     EXPECT_EQ(screen(), before);
 }
 
+// The two titles, seen in the program's own screenshots: the colour chooser's at
+// (2 w + 10, 10), the palette chooser's at (152, 10), in the grid area. Each title's
+// first lit pixel on its box, relative to where its text starts, is the same.
+TEST(Choosers, DrawTheirTitlesWhereTheyBelong) {
+    const std::string dir = test_support::make_ready_dir("choosers");
+    auto run = test_support::run_program(dir, "key Alt-E\nkey Up\nkey Up\nkey Up\nkey Enter\n"
+                                              "shot colours.png\nkey Esc\n"
+                                              "key Alt-E\nkey Up\nkey Up\nkey Enter\nkey Enter\n"
+                                              "shot palette.png\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The first column right of the box's edge x_box with a pixel unlike the box in the
+    // title's rows (10 to 17 of the grid area, which starts at row 17).
+    auto title_start = [](const test_support::Picture& p, int x_box) {
+        const int top = 17 + 10;
+        for (int x = x_box + 1; x < x_box + 30; ++x)
+            for (int y = top; y < top + 8; ++y)
+                if (p.at(x, y) != p.at(x_box + 1, y)) return x;
+        return -1;
+    };
+    test_support::Picture colours, palette;
+    ASSERT_TRUE(test_support::read_png(dir + "/colours.png", &colours));
+    ASSERT_TRUE(test_support::read_png(dir + "/palette.png", &palette));
+    const int w = 6; // the small font's cell width on this screen
+    const int bearing = title_start(colours, 10) - (2 * w + 10);
+    ASSERT_GE(bearing, 0);
+    EXPECT_EQ(title_start(palette, 150), 152 + bearing);
+}
+
 } // namespace

@@ -283,9 +283,6 @@ TEST_F(Printer_output, SettingsThatCannotPrintAreRefused) {
 }
 
 TEST_F(Printer_output, RefusedSettingsPrintNothing) {
-    std::vector<uint8_t> messages = read_file(run_dir() + "/error.msg");
-    if (std::string(messages.begin(), messages.end()).find("\n46 ") == std::string::npos)
-        GTEST_SKIP() << "error.msg has no message 46 yet";
     put_stitch(5, 5, 3);
     pins = 0;
     set_window(5, 5, 5, 5);

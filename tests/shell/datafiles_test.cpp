@@ -192,6 +192,29 @@ TEST(DataFiles, EveryMenuIsListedAndReadable) {
     EXPECT_EQ(index.count(3), 0u) << "the symbol menu is built by the program";
 }
 
+// A box is as wide as its longest row in characters (Do_menu: W = (L + 3) letter widths,
+// the frame's right side at W + 2); the row's text, drawn at x = 22 in the proportional
+// small font, must end inside that frame. Values are reckoned as their widest digits.
+TEST(DataFiles, EveryMenuRowEndsInsideItsFrame) {
+    auto index = menu_index();
+    for (int menu : {1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+        SCOPED_TRACE("menu " + std::to_string(menu));
+        auto items = menu_items(data_dir / index[menu]);
+        if (!without_cancel(menu)) items.insert(items.begin(), "CANCEL");
+        size_t longest = 0;
+        for (size_t k = 0; k < items.size(); ++k)
+            longest = std::max(longest, items[k].size() + value_length(menu, static_cast<int>(k)));
+        longest = std::min<size_t>(longest, 35);
+        const int frame_right = (static_cast<int>(longest) + 3) * t2 + 2;
+        for (size_t k = 0; k < items.size(); ++k) {
+            const int value =
+                small_width(std::string(value_length(menu, static_cast<int>(k)), '0'));
+            EXPECT_LE(22 + small_width(items[k]) + value, frame_right)
+                << "row " << k << ": " << items[k];
+        }
+    }
+}
+
 TEST(DataFiles, QuitConfirmationQuitsOnlyOnRowOne) {
     // Leaving menu 9 returns row 0, so row 0 must be the answer that goes on.
     auto index = menu_index();
