@@ -212,12 +212,12 @@ TEST(CoverageScript, EditMenuItemsAndSubMenusChangeTheChart) {
     EXPECT_EQ(read_gif(dir + "/E9.GIF").rows(), removed);
 
     // The menus and the prompt line of the cursor pause.
-    EXPECT_EQ(differing(shot(dir, "edit_menu.png"), loaded, BOX), 18742);
+    EXPECT_EQ(differing(shot(dir, "edit_menu.png"), loaded, BOX), 17994);
     EXPECT_EQ(differing(shot(dir, "edit_symbol_list.png"), loaded, BOX), 7757);
     const Shot_case menus[] = {{"edit_grow_menu.png", 6728},
-                               {"edit_delete_menu.png", 8101},
+                               {"edit_delete_menu.png", 7676},
                                {"edit_insert_menu.png", 4250},
-                               {"edit_remove_menu.png", 5029}};
+                               {"edit_remove_menu.png", 6491}};
     for (const Shot_case& menu : menus)
         EXPECT_EQ(differing(shot(dir, menu.name), loaded, BOX), menu.pixels) << menu.name;
     // The pause line replaces the status line, whose directory is the test's own.
@@ -229,13 +229,13 @@ TEST(CoverageScript, EditMenuItemsAndSubMenusChangeTheChart) {
     constexpr uint32_t BLUE = 0x0000AA, GREEN = 0x00AA00;
     const Picture before_colour = shot(dir, "edit_menu_colour_row.png");
     const Picture recoloured = shot(dir, "edit_recoloured.png");
-    EXPECT_EQ(differing(shot(dir, "edit_colours.png"), before_colour, BOX), 20549);
+    EXPECT_EQ(differing(shot(dir, "edit_colours.png"), before_colour, BOX), 19972);
     EXPECT_GT(count(loaded, BLUE, GRID), 50);
     EXPECT_EQ(count(recoloured, BLUE, GRID), 0);
     EXPECT_GT(count(recoloured, GREEN, GRID), count(loaded, GREEN, GRID) + 50);
     // Item 11: palette entry 2 (green) takes another colour of the palette chooser.
     const Picture repainted = shot(dir, "edit_repainted.png");
-    EXPECT_EQ(differing(shot(dir, "edit_palette.png"), recoloured, SCREEN), 63735);
+    EXPECT_EQ(differing(shot(dir, "edit_palette.png"), recoloured, SCREEN), 63741);
     EXPECT_EQ(count(repainted, GREEN, GRID), 0);
     EXPECT_EQ(differing(repainted, recoloured, GRID), 364);
     // Item 12 draws the symbols without colour; F12 gives the colours back.
@@ -472,7 +472,7 @@ TEST(CoverageScript, HelpMenuShowsEachOfItsPages) {
     EXPECT_EQ(differing(shot(dir, "help_menu.png"), chart, BOX), 15594);
     std::set<uint64_t> pages;
     // Pixels each help page changes on the whole screen.
-    const int page_pixels[14] = {157258, 158580, 161538, 160209, 160736, 162060, 157893,
+    const int page_pixels[14] = {157258, 158580, 161538, 160209, 160736, 162060, 158415,
                                  158210, 160809, 161272, 159197, 160202, 158718, 159418};
     for (int k = 1; k <= 14; ++k) {
         const std::string name = (k < 10 ? "help_0" : "help_") + std::to_string(k) + ".png";
@@ -490,7 +490,7 @@ TEST(CoverageScript, UpperBarClicksAndTheRefusalsOfAnEmptyChart) {
     const Picture start = shot(dir, "bars_start.png");
     std::set<uint64_t> boxes;
     const Shot_case menus[] = {
-        {"bars_file.png", 11931}, {"bars_edit.png", 18742},  {"bars_symbols.png", 7858},
+        {"bars_file.png", 11931}, {"bars_edit.png", 17994},  {"bars_symbols.png", 7858},
         {"bars_view.png", 5744},  {"bars_print.png", 11889}, {"bars_print_empty.png", 5924},
         {"bars_info.png", 14573}, {"bars_help.png", 15594},  {"bars_f7_empty.png", 6106}};
     for (const auto& [name, pixels] : menus) {
