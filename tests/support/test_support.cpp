@@ -15,6 +15,28 @@ namespace fs = std::filesystem;
 
 namespace test_support {
 
+namespace {
+
+// The temporary directories a test program made, removed when it ends so that test runs do
+// not fill the temporary directory; GIFCHT_KEEP_TEST_FILES=1 keeps them for a look.
+struct Temp_dirs {
+    std::vector<fs::path> made;
+    ~Temp_dirs() {
+        const char* keep = std::getenv("GIFCHT_KEEP_TEST_FILES");
+        if (keep != nullptr && std::string(keep) == "1") return;
+        std::error_code ignored;
+        for (const fs::path& dir : made)
+            fs::remove_all(dir, ignored);
+    }
+};
+
+Temp_dirs& temp_dirs() {
+    static Temp_dirs dirs;
+    return dirs;
+}
+
+} // namespace
+
 std::string make_temp_dir(const std::string& name) {
     static int serial = 0;
     fs::path dir =
@@ -22,6 +44,7 @@ std::string make_temp_dir(const std::string& name) {
         ("gifcht_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    temp_dirs().made.push_back(dir);
     return dir.string();
 }
 
