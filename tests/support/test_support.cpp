@@ -19,11 +19,14 @@ namespace {
 
 // The temporary directories a test program made, removed when it ends so that test runs do
 // not fill the temporary directory; GIFCHT_KEEP_TEST_FILES=1 keeps them for a look.
+// A child the test forked and that ends by exit() leaves them to the test program.
 struct Temp_dirs {
     std::vector<fs::path> made;
+    pid_t owner = ::getpid();
     ~Temp_dirs() {
         const char* keep = std::getenv("GIFCHT_KEEP_TEST_FILES");
         if (keep != nullptr && std::string(keep) == "1") return;
+        if (::getpid() != owner) return;
         std::error_code ignored;
         for (const fs::path& dir : made)
             fs::remove_all(dir, ignored);
