@@ -134,27 +134,25 @@ class Grid_pixels {
     uint8_t pixel_ = 0;
 };
 
-// The pixels of a source that gives them one at a time (PrtEntry), gathered into runs.
-class Pixels_one_by_one {
+// The print image's pixels (PrtEntry, a poll before each), gathered into runs.
+class Print_image_pixels {
   public:
-    explicit Pixels_one_by_one(int (*source)(int re_init)) : source_(source) {}
     std::span<const uint8_t> operator()() {
-        size_t n = 0;
-        while (!done_ && n < RUN) {
-            int p = source_(first_ ? 1 : 0);
+        int n = 0;
+        if (!done_ && first_) {
             first_ = false;
-            if (p < 0) {
+            const int p = PrtEntry(1);
+            if (p < 0)
                 done_ = true;
-                break;
-            }
-            run_[n++] = static_cast<uint8_t>(p);
+            else
+                run_[n++] = static_cast<uint8_t>(p);
         }
-        return {run_.data(), n};
+        if (!done_) n += PrtEntry_run(run_.data() + n, RUN - n, &done_);
+        return {run_.data(), static_cast<size_t>(n)};
     }
 
   private:
-    static constexpr size_t RUN = 4096;
-    int (*source_)(int);
+    static constexpr int RUN = 4096;
     bool first_ = true;
     bool done_ = false;
     std::vector<uint8_t> run_ = std::vector<uint8_t>(RUN);
@@ -190,7 +188,7 @@ int write_chart_image(chart::Byte_sink* sink, int TYPE) {
     if (TYPE == CHART_FILE) chart::write_settings_block(*sink, chart_settings());
     long pixels = 0;
     if (TYPE == PRINT_IMAGE)
-        pixels = chart::encode_image(*sink, chart::code_size_of(kind), Pixels_one_by_one(PrtEntry));
+        pixels = chart::encode_image(*sink, chart::code_size_of(kind), Print_image_pixels());
     else
         pixels = chart::encode_image(*sink, chart::code_size_of(kind), Grid_pixels());
     // A chart without a thread key is written as it always was.

@@ -162,6 +162,28 @@ int PrtEntry(int re_init) {
     return next_row();
 }
 
+int PrtEntry_run(unsigned char* out, int max, bool* ended) {
+    for (int k = 0; k < max; ++k) {
+        const int key = Get_input();
+        if (key == KEY_ESC || key == KEY_DEL) {
+            *ended = true;
+            return k;
+        }
+        platform_note_work();
+        if (row_next < row_end) {
+            out[k] = *row_next++;
+            continue;
+        }
+        const int first = next_row();
+        if (first < 0) {
+            *ended = true;
+            return k;
+        }
+        out[k] = static_cast<unsigned char>(first);
+    }
+    return max;
+}
+
 void Load_line(int count, unsigned char* buf, int value) {
     for (int i = 0; i < count; ++i)
         buf[i] = static_cast<unsigned char>(value);

@@ -12,6 +12,11 @@ extern int num_symbols_per_line;
 // next one. 15 a dot, 0 none, -1 when the image is complete or the user cancelled (Esc,
 // Del or the right mouse button).
 int PrtEntry(int re_init);
+// The next pixels of an image that PrtEntry(1) started, into out: what as many calls of
+// PrtEntry(0) would give, each after its own poll, up to max of them. Returns how many
+// were given; *ended is set when the image is complete or the user cancelled (where
+// PrtEntry would have given -1).
+int PrtEntry_run(unsigned char* out, int max, bool* ended);
 // Sets the first count bytes of buf to value.
 void Load_line(int count, unsigned char* buf, int value);
 // For each stitch column w of the print area, buf[w] = byte k of the glyph of stitch

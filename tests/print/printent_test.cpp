@@ -220,6 +220,49 @@ TEST_F(Print_image, EscStopsTheSource) {
     EXPECT_LT(pixels, print_image_width() * print_image_height());
 }
 
+// The pixels given in runs are those given one at a time, for gauges with several cells
+// and repetitions per stitch, legends of several lines, and an Esc that stops the image.
+TEST_F(Print_image, RunsGiveThePixelsOneByOneGives) {
+    struct Case {
+        int V, H, i0, i1, j0, j1;
+        int run;          // pixels asked for at a time
+        const char* keys; // the script while the image is made
+    };
+    const Case cases[] = {{1, 1, 0, 30, 0, 20, 4096, ""},
+                          {3, 2, 300, 340, 200, 230, 1, ""},
+                          {2, 5, 0, 20, 0, 9, 77, ""},
+                          {7, 1, 100, 103, 10, 12, 500, ""},
+                          {1, 3, 600, 639, 470, 479, 9, ""},
+                          {4, 4, 5, 5, 5, 5, 3, ""},
+                          {2, 2, 0, 60, 0, 40, 1000, "! key Esc\n"}};
+    for (int j = 0; j < GRID_ROWS; ++j)
+        for (int i = 0; i < GRID_COLS; i += 3)
+            put_stitch(i, j, (i * 7 + j * 13) % 300 < 254 ? (i * 7 + j * 13) % 300 : 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("V " + std::to_string(c.V) + " H " + std::to_string(c.H) + " run " +
+                     std::to_string(c.run));
+        Vertical_step_size = c.V;
+        Horizontal_step_size = c.H;
+        prepare(c.i0, c.i1, c.j0, c.j1);
+        platform_testing::load_script(c.keys);
+        std::vector<int> one_by_one;
+        for (int p = PrtEntry(1); p != -1; p = PrtEntry(0))
+            one_by_one.push_back(p);
+        platform_testing::load_script(c.keys);
+        std::vector<int> in_runs = {PrtEntry(1)};
+        std::vector<unsigned char> run(c.run);
+        for (bool ended = false; !ended;) {
+            const int n = PrtEntry_run(run.data(), c.run, &ended);
+            ASSERT_TRUE(ended || n == c.run);
+            in_runs.insert(in_runs.end(), run.begin(), run.begin() + n);
+        }
+        EXPECT_EQ(in_runs, one_by_one);
+        if (*c.keys == '\0') {
+            EXPECT_EQ(one_by_one.size(), 1u * print_image_width() * print_image_height());
+        }
+    }
+}
+
 TEST(Print_image_directory, GoesUnderTheCurrentDirectoryOfAnyLength) {
     EXPECT_EQ(print_image_directory("/"), "/CHTPRT");
     EXPECT_EQ(print_image_directory("C:\\"), "C:\\CHTPRT");
