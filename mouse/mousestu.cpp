@@ -26,6 +26,7 @@ int mouse_movement_x = 1, mouse_movement_y = 1;
 int x_move = 0, y_move = 0;
 int HIT_LEFT_BUTTON = 0, HIT_RIGHT_BUTTON = 0;
 int LEFT_BUTTON_DOWN = 0, RIGHT_BUTTON_DOWN = 0;
+int mouse_flags_up = 0;
 
 // ---- grid cursor picture ----
 std::vector<unsigned char> cursor_here;
@@ -127,6 +128,7 @@ void read_buttons() {
     } else if (state == 2) {
         (LEFTIE_MOUSE ? LEFT_BUTTON_DOWN : RIGHT_BUTTON_DOWN) = 1;
     }
+    mouse_flags_up = HIT_LEFT_BUTTON | HIT_RIGHT_BUTTON | LEFT_BUTTON_DOWN | RIGHT_BUTTON_DOWN;
 }
 
 // The menu bars: a left click picks the marked item; steps move the marker.

@@ -12,6 +12,7 @@ extern int mouse_movement_x, mouse_movement_y; // sensitivity factors
 extern int x_move, y_move; // motion in mickeys accumulated since the last step
 extern int HIT_LEFT_BUTTON, HIT_RIGHT_BUTTON;
 extern int LEFT_BUTTON_DOWN, RIGHT_BUTTON_DOWN;
+extern int mouse_flags_up; // non-zero while one of the four button flags above is set
 
 // ---- grid cursor picture ----
 extern std::vector<unsigned char> cursor_here; // empty until set_mouse(CURSOR_BUILD)

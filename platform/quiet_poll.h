@@ -36,8 +36,8 @@ inline volatile std::sig_atomic_t ending_signal = 0;
 // backend is called) instead of at every poll.
 inline bool polls_find_nothing(int calls, unsigned watching) {
     Counters& c = counters;
-    if ((c.pending & watching) != 0 || ending_signal != 0 || c.idle + calls >= c.wake_idle ||
-        c.since_wake + calls >= c.wake_every)
+    if (((c.pending & watching) | static_cast<unsigned>(ending_signal)) != 0 ||
+        c.idle + calls >= c.wake_idle || c.since_wake + calls >= c.wake_every)
         return false;
     c.idle += calls;
     c.since_wake += calls;

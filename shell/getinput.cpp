@@ -164,24 +164,45 @@ constexpr int MOUSE_CALLS = 4;
 constexpr int KEYBOARD_CALLS = 1;
 } // namespace
 
-int Get_input() {
+namespace {
+
+// Nothing new from the driver or the keyboard: the poll's answer without the calls, with
+// the button flags as the mouse check leaves them when it finds nothing.
+bool mouse_and_keys_quiet() {
+    if (!quiet_poll::polls_find_nothing(MOUSE_CALLS + KEYBOARD_CALLS,
+                                        quiet_poll::KEYS | quiet_poll::MOUSE))
+        return false;
+    HIT_LEFT_BUTTON = HIT_RIGHT_BUTTON = LEFT_BUTTON_DOWN = RIGHT_BUTTON_DOWN = 0;
+    mouse_flags_up = 0;
+    return true;
+}
+
+// The poll through the driver calls, for when the quick answer does not hold.
+[[gnu::noinline]] int poll_devices() {
     if (USING_MOUSE) {
-        // Nothing new from the driver or the keyboard, and no step left in the motion
-        // gathered so far: the poll's answer without the calls.
-        if (((x_move == 0 && y_move == 0) || !Mouse_step_due()) &&
-            quiet_poll::polls_find_nothing(MOUSE_CALLS + KEYBOARD_CALLS,
-                                           quiet_poll::KEYS | quiet_poll::MOUSE)) {
-            HIT_LEFT_BUTTON = HIT_RIGHT_BUTTON = LEFT_BUTTON_DOWN = RIGHT_BUTTON_DOWN = 0;
-            return 0;
-        }
+        // Motion gathered short of a step is no news either.
+        if (!Mouse_step_due() && mouse_and_keys_quiet()) return 0;
         const int code = Check_mouse();
         if (code != 0) return code;
-    } else if (quiet_poll::polls_find_nothing(KEYBOARD_CALLS, quiet_poll::KEYS)) {
-        return 0;
     }
     if (!kbhit()) return 0;
     int code = getch();
     if (code == 0) code = getch() + EXTENDED_KEY;
     if (code == KEY_ENTER && WHERE_CURSOR == ON_MENU_BARS) code = Marked_item_code(KEY_ALT_E);
     return code;
+}
+
+} // namespace
+
+int Get_input() {
+    if (USING_MOUSE) {
+        // No motion gathered and no button flag to take down: the flags stay as they are.
+        if ((x_move | y_move | mouse_flags_up) == 0 &&
+            quiet_poll::polls_find_nothing(MOUSE_CALLS + KEYBOARD_CALLS,
+                                           quiet_poll::KEYS | quiet_poll::MOUSE))
+            return 0;
+    } else if (quiet_poll::polls_find_nothing(KEYBOARD_CALLS, quiet_poll::KEYS)) {
+        return 0;
+    }
+    return poll_devices();
 }

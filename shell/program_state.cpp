@@ -115,6 +115,7 @@ std::vector<Kept> start_values() {
     keep(values, HIT_RIGHT_BUTTON);
     keep(values, LEFT_BUTTON_DOWN);
     keep(values, RIGHT_BUTTON_DOWN);
+    keep(values, mouse_flags_up);
     keep(values, prev_x_cursor);
     keep(values, prev_y_cursor);
     keep(values, prev_x_menu);
