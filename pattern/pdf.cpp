@@ -143,6 +143,7 @@ class Document {
     void page_map(double x, double y, double w, double h);
     std::string amount_heading() const;
     std::string amount(long stitches) const;
+    std::string total_amount() const;
 
     cairo_t* cr_;
     const chart::Chart& chart_;
@@ -630,6 +631,27 @@ std::string Document::amount(long stitches) const {
     return "";
 }
 
+// The whole of the amounts column: every colour's skeins as bought, all the yarn.
+std::string Document::total_amount() const {
+    switch (amounts_) {
+    case Amounts::skeins: {
+        long skeins = 0;
+        for (const Key_line& l : lines_)
+            skeins += std::stol(amount(l.stitches));
+        return number(skeins);
+    }
+    case Amounts::yarn: {
+        double metres = 0;
+        for (const Key_line& l : lines_)
+            metres += yarn_metres_for(l.stitches, *options_.yarn_per_stitch_cm);
+        return format("%.1f", metres);
+    }
+    case Amounts::shares:
+        return "100%";
+    }
+    return "";
+}
+
 void Document::key_page(int page, int index) {
     std::string what = "Key";
     switch (amounts_) {
@@ -700,6 +722,7 @@ void Document::key_page(int page, int index) {
         text(left, baseline, "Total: " + number(static_cast<long>(lines_.size())) + " colours",
              size);
         text(col_count, baseline, number(total_stitches_), size, Align::right);
+        text(col_amount, baseline, total_amount(), size, Align::right);
     }
 }
 

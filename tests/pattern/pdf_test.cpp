@@ -101,6 +101,8 @@ TEST(PatternPdf, KeyListsEveryThreadAndItsCountsAddUpToTheChartsStitches) {
         std::count_if(c.stitches.begin(), c.stitches.end(), [](uint8_t s) { return s != 0; });
     EXPECT_EQ(sum, stitches);
     EXPECT_EQ(total, stitches);
+    // One skein of each of the three colours.
+    EXPECT_TRUE(std::regex_search(key, std::regex("Total: 3 colours\\s+\\d+\\s+3\\s*\\n"))) << key;
 
     const std::string cover = pdf_reader::page_text(pdf, 1);
     EXPECT_NE(cover.find("30 stitches × 24 rows"), std::string::npos) << cover;
@@ -136,6 +138,9 @@ TEST(PatternPdf, YarnAmountsAndSharesForKnitters) {
     o.yarn_per_stitch_cm = 2.0; // 345 x 2 cm x 1.1 = 7.59 m
     const std::string yarn = pdf_reader::page_text(write_pattern("yarn", c, o), 2, true);
     EXPECT_TRUE(std::regex_search(yarn, std::regex("310\\s+Black\\s+345\\s+7\\.6\\b"))) << yarn;
+    // 690 stitches in all: 15.2 m.
+    EXPECT_TRUE(std::regex_search(yarn, std::regex("Total: 3 colours\\s+690\\s+15\\.2\\b")))
+        << yarn;
 }
 
 // ---- chart pages, rendered ----
