@@ -20,6 +20,8 @@ class Byte_source {
 
     // The bytes must stay in place while the source is used.
     explicit Byte_source(std::span<const uint8_t> bytes);
+    // A vector that ends with the statement would leave the source reading freed memory.
+    explicit Byte_source(std::vector<uint8_t>&&) = delete;
     // The file stays open and owned by the caller.
     explicit Byte_source(std::FILE* file);
     Byte_source(const Byte_source&) = delete;

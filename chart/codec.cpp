@@ -2,6 +2,7 @@
 // block, the image data and the thread key block.
 #include "chart/codec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
