@@ -14,8 +14,9 @@ namespace {
 
 int rows_handed = 0; // rows the latest decode gave its consumer
 // The decoder's buffers, kept from one decode to the next (the glyph file alone has 253
-// images).
+// images); image data far larger than a chart's (a damaged or hostile file) is not kept.
 chart::Decode_memory decode_memory;
+constexpr size_t KEPT_DATA_BYTES = 4u << 20;
 
 } // namespace
 
@@ -30,6 +31,7 @@ int decoder(chart::Byte_source* gif_input, int INTERLACED, row_consumer consumer
                             INTERLACED, first ? 1 : 0);
         },
         &decode_memory);
+    if (decode_memory.joined.capacity() > KEPT_DATA_BYTES) decode_memory.joined = {};
     switch (r.end) {
     case chart::Decode_end::complete:
         return 0;
