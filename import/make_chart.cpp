@@ -71,18 +71,18 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
         out.symbol_colors[k] = static_cast<uint8_t>(1 + (k - 1) % 14); // the start-up colours
 
     std::vector<uint8_t> keep = kept_stitches(picture, options);
-    step("histogram");
+    step("gathering the colours");
     std::vector<Weighted_colour> histogram = lab_histogram(picture.lab, keep);
     if (histogram.empty()) return out;
-    step("palette");
+    step("choosing the colours");
     std::vector<Lab> seeds = median_cut(histogram, options.colours);
     Palette palette = options.threads ? thread_palette(histogram, seeds, *options.threads)
                                       : free_palette(histogram, std::move(seeds));
-    step("mapping");
+    step("placing the stitches");
     std::vector<int> map =
         options.dither ? map_dithered(picture.width, picture.height, picture.lab, keep, palette.lab)
                        : map_nearest(picture.lab, keep, palette.lab);
-    step("cleaning");
+    step("cleaning confetti");
     clean_confetti(picture.width, picture.height, map, palette.lab, options.clean);
 
     // The colours in use, the most used first, and a symbol each.

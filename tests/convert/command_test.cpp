@@ -244,6 +244,22 @@ TEST_F(CommandTest, ChartFileIsTakenAsItStands) {
     EXPECT_EQ(rows[1][2], "Anchor");
 }
 
+// On a terminal the steps show on one line of stderr, rewritten in place and wiped at the
+// end (util-linux's script gives the run a terminal).
+TEST_F(CommandTest, ProgressOnlyOnATerminal) {
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1)";
+    magick("rose:", "rose.png");
+    std::string cmd = "cd " + quote(dir_) + " && script -qec " +
+                      quote(GIFCHT_BINARY_DIR "/gifcht-convert rose.png r.cht") +
+                      " /dev/null > tty.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string tty = test_support::read_file(dir_ + "/tty.txt");
+    EXPECT_NE(tty.find("\rgifcht-convert: reading the picture..."), std::string::npos) << tty;
+    EXPECT_NE(tty.find("gifcht-convert: choosing the colours..."), std::string::npos);
+    EXPECT_EQ(tty.substr(tty.size() - 4), "\r\033[K") << "the line wiped at the end";
+    EXPECT_TRUE(fs::exists(dir_ + "/r.cht"));
+}
+
 TEST_F(CommandTest, HelpAndVersion) {
     Result h = run("--help");
     EXPECT_EQ(h.status, 0);
