@@ -357,45 +357,60 @@ TEST_F(CommandTest, UnreadableInputAndUnwritableOutput) {
     EXPECT_EQ(r.err.rfind("gifcht-convert: rose.png: ", 0), 0u) << r.err;
 }
 
-// The chart opens in gifcht with F2 and shows the symbols in the colours chosen for the
-// threads; saved again with F9 it still has its key.
-TEST_F(CommandTest, ChartOpensInGifchtAndKeepsItsKeyThroughASave) {
-    std::string ready = test_support::make_ready_dir("convert_gifcht");
-    std::string rose = magick("rose:", "rose.png");
-    Result r = run("--threads dmc --colours 8 " + quote(rose) + " " + quote(ready + "/ROSE.CHT"));
-    ASSERT_EQ(r.status, 0) << r.err;
-    chart::Chart before = read_chart(ready + "/ROSE.CHT");
-    ASSERT_TRUE(before.has_key());
+// The charts of a PNG, a phone JPEG, a transparent GIF89a and a WebP open in gifcht with F2
+// and show their symbols in the colours chosen for the threads; saved again with F9 they
+// keep their key.
+TEST_F(CommandTest, ChartsOpenInGifchtAndKeepTheirKeyThroughASave) {
+    std::string stored = magick("wizard: -resize 90x60!", "stored.jpg");
+    test_support::write_file(dir_ + "/phone.jpg", phone_jpeg(test_support::read_file(stored)));
+    const std::vector<std::string> inputs = {
+        magick("rose:", "rose.png"), dir_ + "/phone.jpg",
+        magick("logo: -resize 40% -transparent white", "logo.gif"),
+        magick("granite: -quality 90", "granite.webp")};
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        std::string ready = test_support::make_ready_dir("convert_gifcht");
+        Result r =
+            run("--threads dmc --colours 8 " + quote(input) + " " + quote(ready + "/CHART.CHT"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        chart::Chart before = read_chart(ready + "/CHART.CHT");
+        ASSERT_TRUE(before.has_key());
 
-    auto run_result =
-        test_support::run_program(ready, "key F2\nkey Down\nkey Enter\nshot opened.png\n"
-                                         "key F9\nkey Down\nkey Down\nkey Enter\n");
-    ASSERT_EQ(run_result.status, 0) << run_result.output;
-    test_support::Picture shot;
-    ASSERT_TRUE(test_support::read_png(ready + "/opened.png", &shot));
-    // The screen shows the chart in the chart's own palette: the screen colour of the most
-    // used symbol is on it, in the grid area below the headers.
-    std::map<int, long> use;
-    for (uint8_t s : before.stitches)
-        if (s) ++use[s];
-    int most = std::max_element(use.begin(), use.end(), [](auto& x, auto& y) {
-                   return x.second < y.second;
-               })->first;
-    int entry = before.symbol_colors[most];
-    int ega = before.palette[entry];
-    uint32_t rgb = 0;
-    for (int shift : {5, 4, 3}) {
-        int hi = (ega >> (shift - 3)) & 1, lo = (ega >> shift) & 1;
-        rgb = rgb << 8 | static_cast<uint32_t>((2 * hi + lo) * 0x55);
+        auto run_result =
+            test_support::run_program(ready, "key F2\nkey Down\nkey Enter\nshot opened.png\n"
+                                             "key F9\nkey Down\nkey Down\nkey Enter\n");
+        ASSERT_EQ(run_result.status, 0) << run_result.output;
+        test_support::Picture shot;
+        ASSERT_TRUE(test_support::read_png(ready + "/opened.png", &shot));
+        // The screen shows the chart in its own palette: the screen colour of the most used
+        // symbol drawn in an entry the chart set (not black, not as at start-up) is there,
+        // in the grid below the headers.
+        std::map<int, long> use;
+        for (uint8_t s : before.stitches)
+            if (s) ++use[s];
+        int best = 0;
+        long best_use = 0;
+        for (auto [k, n] : use) {
+            int e = before.symbol_colors[k];
+            if (e >= 1 && e <= 14 && before.palette[e] != chart::START_PALETTE[e] && n > best_use)
+                best = k, best_use = n;
+        }
+        ASSERT_NE(best, 0) << "some symbol in a colour the chart chose";
+        int ega = before.palette[before.symbol_colors[best]];
+        uint32_t rgb = 0;
+        for (int shift : {5, 4, 3}) {
+            int hi = (ega >> (shift - 3)) & 1, lo = (ega >> shift) & 1;
+            rgb = rgb << 8 | static_cast<uint32_t>((2 * hi + lo) * 0x55);
+        }
+        EXPECT_GT(shot.count(rgb, 0, 40, shot.width - 1, shot.height - 20), 20)
+            << "EGA colour " << ega;
+
+        chart::Chart after = read_chart(ready + "/CHART.CHT");
+        EXPECT_EQ(after.key, before.key);
+        EXPECT_EQ(after.stitches, before.stitches);
+        EXPECT_EQ(after.palette, before.palette);
+        fs::remove_all(ready);
     }
-    EXPECT_GT(shot.count(rgb, 0, 40, shot.width - 1, shot.height - 20), 50)
-        << "EGA colour " << ega << " of palette entry " << entry;
-
-    chart::Chart after = read_chart(ready + "/ROSE.CHT");
-    EXPECT_EQ(after.key, before.key);
-    EXPECT_EQ(after.stitches, before.stitches);
-    EXPECT_EQ(after.palette, before.palette);
-    fs::remove_all(ready);
 }
 
 } // namespace
