@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,13 +350,41 @@ TEST_F(CommandTest, BadInputIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(test_support::read_file(dir_ + "/keep.cht").substr(0, 4), "CHTV");
 }
 
+// An input the user may not read and an output directory the user may not write: as root
+// (who may do both) the converter is run as the unprivileged user "nobody" by setpriv.
 TEST_F(CommandTest, UnreadableInputAndUnwritableOutput) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads and writes every file";
+    std::string as_user;
+    if (::geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
     magick("rose:", "rose.png");
-    fs::permissions(dir_ + "/rose.png", fs::perms::none);
-    Result r = run("rose.png out.cht");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("gifcht-convert: rose.png: ", 0), 0u) << r.err;
+    magick("rose:", "locked.png");
+    fs::permissions(dir_ + "/locked.png", fs::perms::none);
+    std::string out = test_support::make_temp_dir("convert_writable");
+    fs::permissions(out, fs::perms::all); // anyone may write here, but not in dir_
+    auto run_as = [&](const std::string& args) {
+        std::string cmd = "cd " + quote(dir_) + " && " + as_user +
+                          quote(GIFCHT_BINARY_DIR "/gifcht-convert") + " " + args + " 2> " +
+                          quote(out + "/err.txt");
+        int raw = std::system(cmd.c_str());
+        return std::pair{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                         test_support::read_file(out + "/err.txt")};
+    };
+    auto [status, err] = run_as("locked.png " + quote(out + "/a.cht"));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "gifcht-convert: locked.png: Permission denied\n");
+    EXPECT_FALSE(fs::exists(out + "/a.cht"));
+
+    if (!as_user.empty() || ::access(dir_.c_str(), W_OK) != 0) {
+        auto [status2, err2] = run_as("rose.png here.cht");
+        EXPECT_EQ(status2, 1);
+        EXPECT_EQ(err2.rfind("gifcht-convert: here.cht: ", 0), 0u) << err2;
+        EXPECT_FALSE(fs::exists(dir_ + "/here.cht"));
+    }
+    auto [status3, err3] = run_as("rose.png " + quote(out + "/b.cht"));
+    EXPECT_EQ(status3, 0) << err3;
+    fs::remove_all(out);
 }
 
 // The charts of a PNG, a phone JPEG, a transparent GIF89a and a WebP open in gifcht with F2
