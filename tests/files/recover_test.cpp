@@ -135,19 +135,21 @@ TEST_F(Recovery, ItsPlaceFollowsTheEnvironment) {
 }
 
 // A signal ends the program at its next poll, with the recovery file written first. The
-// program is kept waiting: its last line never comes (the idle rule is set out of reach),
-// and the shot taken after the edit says when to send the signal.
+// idle rule is set high, so that each line takes a good part of a second: the shot after
+// the edit says that the edit is done, and the cursor moves after it (no change to the
+// chart) keep the program running long after the signal is sent.
 class Signals : public Recovery, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Signals, EndTheProgramWithTheRecoveryWritten) {
     const std::string want = reference();
-    test_support::write_file(dir + "/test.script",
-                             "! key Enter\n! key Right\n! key Right\n! key Enter\n"
-                             "! shot edited.png\nkey Right\n");
+    std::string script = EDIT + "shot edited.png\n";
+    for (int k = 0; k < 300; ++k)
+        script += k % 2 ? "key Right\n" : "key Left\n";
+    test_support::write_file(dir + "/test.script", script);
     const std::string program = std::string(GIFCHT_BINARY_DIR) + "/gifcht";
     std::vector<std::string> env_text = {"GIFCHT_VIDEO=headless", "GIFCHT_SCRIPT=test.script",
-                                         "GIFCHT_SCRIPT_IDLE=1000000000000000",
-                                         "XDG_STATE_HOME=" + state, "HOME=" + dir};
+                                         "GIFCHT_SCRIPT_IDLE=20000000", "XDG_STATE_HOME=" + state,
+                                         "HOME=" + dir};
     std::vector<char*> env;
     for (std::string& e : env_text)
         env.push_back(e.data());
