@@ -113,12 +113,21 @@ int stitch_color(const unsigned char* row, int m) {
 // loop of Show_new_size draws it when no column is added, dropped or skipped: a poll for
 // Esc before every stitch. -1 when the user cancelled.
 int draw_plain_row(const unsigned char* row, int y, int nx) {
+    // Stitches outside the grid, or of a row outside it, are empty.
+    const int first = start_drawing_i, last = end_drawing_i;
+    const int in_first = row == nullptr ? last + 1 : std::max(first, 0);
+    const int in_last = row == nullptr ? last : std::min(last, GRID_COLS - 1);
     int x = 0;
-    for (int m = start_drawing_i; m <= end_drawing_i; ++m) {
-        if (view_keys::cancels(Get_input())) return -1;
-        const int c = stitch_color(row, m);
-        for (int p = 0; p < nx; ++p)
+    for (int m = first; m <= last; ++m) {
+        const int key = Get_input();
+        if (key != 0 && view_keys::cancels(key)) return -1;
+        const int c = m >= in_first && m <= in_last ? symbol_table[row[m]].symbol_color & 0x0F : 0;
+        if (nx == 1) {
             Plot_point(x++, y, c);
+        } else {
+            for (int p = 0; p < nx; ++p)
+                Plot_point(x++, y, c);
+        }
     }
     return 0;
 }
