@@ -132,4 +132,32 @@ TEST(PdfPatternItem, EmptyChartAndUnwritableFileGiveTheirMessages) {
     fs::remove_all(dir);
 }
 
+TEST(PdfPatternItem, AChartWithThreadsGivesTheSamePatternAsTheConverter) {
+    const std::string dir = test_support::make_ready_dir("pdf_pattern_threads");
+    const std::string convert = std::string(GIFCHT_BINARY_DIR) + "/gifcht-convert";
+    ASSERT_EQ(
+        pdf_reader::run("convert -size 40x30 gradient:'#c02030'-'#2040c0' '" + dir + "/in.png'")
+            .status,
+        0);
+    auto made = pdf_reader::run(convert + " --threads dmc --colours 5 --gauge 14,14 '" + dir +
+                                "/in.png' '" + dir + "/KEYED.CHT'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    // The converter takes a chart file as it stands; its title is the chart's name.
+    made = pdf_reader::run(convert + " '" + dir + "/KEYED.CHT' '" + dir + "/expected.pdf'");
+    ASSERT_EQ(made.status, 0) << made.output;
+
+    // F2 opens the only chart file; then PDF PATTERN.
+    const auto run = test_support::run_program(dir, std::string("key F2\nkey Down\nkey Enter\n") +
+                                                        PDF_PATTERN + "key Enter\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string pdf = dir + "/KEYED.PDF";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string key = pdf_reader::page_text(pdf, 2, true);
+    EXPECT_TRUE(std::regex_search(key, std::regex("DMC\\s+\\S+"))) << key;
+    EXPECT_NE(key.find("14-count fabric"), std::string::npos) << key;
+    EXPECT_EQ(pdf_reader::page_text(pdf, 0, true),
+              pdf_reader::page_text(dir + "/expected.pdf", 0, true));
+    fs::remove_all(dir);
+}
+
 } // namespace
