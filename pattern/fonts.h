@@ -4,15 +4,15 @@
 #include <cairo.h>
 #include <string>
 
+struct FT_FaceRec_;
+
 namespace pattern {
 
 struct Fonts {
     cairo_font_face_t* sans = nullptr; // text: titles, numbers, the key
     cairo_font_face_t* mono = nullptr; // the symbols, as the screen shows them
-    // The face's glyph for a character, 0 when it has none.
-    unsigned long (*glyph_of)(const Fonts&, bool mono, char32_t code) = nullptr;
-    void* sans_face = nullptr;
-    void* mono_face = nullptr;
+    FT_FaceRec_* sans_face = nullptr;  // the FreeType faces under them
+    FT_FaceRec_* mono_face = nullptr;
 };
 
 constexpr const char* SANS_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -22,5 +22,8 @@ constexpr const char* MONO_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMo
 // in its caches beyond the documents that used them, so the FreeType faces under them
 // must stay). Null, with the reason in *error, when a font file cannot be loaded.
 const Fonts* pattern_fonts(std::string* error);
+
+// The glyph of a character in the symbol face (mono) or the text face, 0 when it has none.
+unsigned long glyph_index(const Fonts& fonts, bool mono, char32_t code);
 
 } // namespace pattern

@@ -223,9 +223,9 @@ const Symbol_glyph& Document::glyph(int k, double size) {
     if (have_glyph_[k]) return g;
     const char32_t code = chart::symbol_unicode(k);
     g.mono = true;
-    g.index = fonts_.glyph_of(fonts_, true, code);
+    g.index = glyph_index(fonts_, true, code);
     if (g.index == 0) {
-        const unsigned long sans = fonts_.glyph_of(fonts_, false, code);
+        const unsigned long sans = glyph_index(fonts_, false, code);
         if (sans != 0) g.index = sans, g.mono = false;
     }
     cairo_set_font_face(cr_, g.mono ? fonts_.mono : fonts_.sans);

@@ -12,9 +12,9 @@ TEST(PatternFonts, EverySymbolHasAGlyphInTheSymbolFont) {
     const pattern::Fonts* fonts = pattern::pattern_fonts(&error);
     ASSERT_NE(fonts, nullptr) << error;
     for (int k = 1; k <= chart::SYMBOLS; ++k)
-        EXPECT_NE(fonts->glyph_of(*fonts, true, chart::symbol_unicode(k)), 0u)
+        EXPECT_NE(pattern::glyph_index(*fonts, true, chart::symbol_unicode(k)), 0u)
             << "symbol " << k << " U+" << std::hex << uint32_t(chart::symbol_unicode(k));
-    EXPECT_NE(fonts->glyph_of(*fonts, false, U'×'), 0u);
+    EXPECT_NE(pattern::glyph_index(*fonts, false, U'×'), 0u);
 }
 
 } // namespace
