@@ -5,8 +5,8 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
-#include <numeric>
 #include <string_view>
 
 #include "chart/symbols.h"
