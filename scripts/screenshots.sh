@@ -16,6 +16,23 @@ for script in "$top"/scripts/screenshots/*.script; do
   done
   rm -rf "$work"
 done
+# A photograph before and after conversion (ImageMagick's rose, 70 stitches in 10 DMC
+# threads, each stitch shown 4 x 4), and the chart that makes opened with F2.
+if [ -x "$top/build/gifcht-convert" ]; then
+  work="$(mktemp -d)"
+  cp -r "$top/build/run/." "$work/"
+  rm -f "$work"/*.cht
+  convert rose: "$work/photo.png"
+  "$top/build/gifcht-convert" --stitches 70 --threads dmc --colours 10 "$work/photo.png" "$work/rose.cht"
+  "$top/build/gifcht-convert" "$work/rose.cht" "$work/stitches.png"
+  convert "$work/photo.png" -filter point -resize 400% \( "$work/stitches.png" -filter point \
+    -resize 400% -background white -flatten \) -background white -splice 16x0 +append -chop 16x0 \
+    -strip "$top/docs/convert-rose.png"
+  printf 'key F2\nkey Down\nkey Enter\nshot rose_chart.png\n' > "$work/shots.script"
+  (cd "$work" && GIFCHT_VIDEO=headless GIFCHT_SCRIPT=shots.script "$top/build/gifcht" > /dev/null)
+  cp "$work/rose_chart.png" "$top/docs/convert-rose-gifcht.png"
+  rm -rf "$work"
+fi
 # The PDF pattern of a photograph (scikit-image's cat, 150 stitches in 20 DMC threads):
 # its cover, key and a chart page, rendered by poppler.
 if [ -x "$top/build/gifcht-convert" ]; then
