@@ -117,7 +117,9 @@ void BM_Place_stitch(benchmark::State& state) {
     cursor_x = 10.0f, cursor_y = 10.0f;
     unsigned char symbol = 1;
     if (mode == 2) {
-        while (History_bytes() + 256 < History_limit()) {
+        // Until a placement no longer adds a change: the oldest one went for it.
+        for (std::size_t count = 0; Undo_count() > count || count == 0;) {
+            count = Undo_count();
             current_symbol = symbol;
             symbol = symbol == 1 ? 2 : 1;
             Place_or_erase(13);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "files/loadsymb.h"
@@ -124,15 +125,26 @@ struct Stitch_edit {
 
 // What a whole-chart operation changed: rows first_row .. first_row + rows - 1 as the
 // exclusive-or of before and after, compressed, and the settings when they changed.
+// What the allocator takes beside each block it hands out (a header, rounding to 16), and
+// the deque's share for each change it holds (its blocks of eight changes have a header
+// of their own, and its table a pointer for each block): counted with the changes, so
+// that the limit is the memory taken, not only the bytes asked for.
+constexpr std::size_t HEAP_BLOCK = 16;
+constexpr std::size_t DEQUE_SHARE = 3;
+
 struct Key_pair {
     chart::Thread_key before, after;
 };
 
-// Bytes a thread key holds beyond its own size: its names.
+// Bytes a thread key holds beyond its own size: its names (those longer than a string
+// holds in itself take blocks of their own).
 std::size_t key_text_bytes(const chart::Thread_key& key) {
     std::size_t n = 0;
-    for (const auto& entry : key)
-        if (entry) n += entry->brand.capacity() + entry->code.capacity() + entry->name.capacity();
+    for (const auto& entry : key) {
+        if (!entry) continue;
+        for (const std::string* text : {&entry->brand, &entry->code, &entry->name})
+            if (text->capacity() > std::string().capacity()) n += text->capacity() + 1 + HEAP_BLOCK;
+    }
     return n;
 }
 
@@ -143,8 +155,11 @@ struct Whole_change {
     std::unique_ptr<Key_pair> key; // the thread key, when it changed
 
     std::size_t bytes() const {
-        return sizeof(Whole_change) + packed.capacity() + (settings ? sizeof(Settings_pair) : 0) +
-               (key ? sizeof(Key_pair) + key_text_bytes(key->before) + key_text_bytes(key->after)
+        return HEAP_BLOCK + sizeof(Whole_change) +
+               (packed.capacity() > 0 ? HEAP_BLOCK + packed.capacity() : 0) +
+               (settings ? HEAP_BLOCK + sizeof(Settings_pair) : 0) +
+               (key ? HEAP_BLOCK + sizeof(Key_pair) + key_text_bytes(key->before) +
+                          key_text_bytes(key->after)
                     : 0);
     }
 };
@@ -163,8 +178,9 @@ struct Change {
 
     std::size_t more_capacity() const { return more ? more->capacity() : 0; }
     std::size_t bytes() const {
-        return sizeof(Change) +
-               (more ? sizeof(std::vector<Stitch_edit>) + more->capacity() * sizeof(Stitch_edit)
+        return sizeof(Change) + DEQUE_SHARE +
+               (more ? 2 * HEAP_BLOCK + sizeof(std::vector<Stitch_edit>) +
+                           more->capacity() * sizeof(Stitch_edit)
                      : 0) +
                (whole ? whole->bytes() : 0);
     }
@@ -232,16 +248,19 @@ void drop_redo_side() {
 // with every change gone. Each change is kept relative to the one after it, so a change
 // that cannot be kept takes every older one with it.
 bool make_room(std::size_t extra) {
-    while (total_bytes() + extra > history.limit && !history.done.empty()) {
+    // A 32nd of the limit is left to what the counting cannot see: the allocator keeping
+    // freed blocks for a while, the deque moving its table as it grows.
+    const std::size_t budget = history.limit - history.limit / 32;
+    while (total_bytes() + extra > budget && !history.done.empty()) {
         if (history.done.size() == 1) history.stroke_open = false;
         history.held -= history.done.front().bytes();
         history.done.pop_front();
     }
-    while (total_bytes() + extra > history.limit && !history.undone.empty()) {
+    while (total_bytes() + extra > budget && !history.undone.empty()) {
         history.held -= history.undone.back().bytes();
         history.undone.pop_back();
     }
-    return total_bytes() + extra <= history.limit;
+    return total_bytes() + extra <= budget;
 }
 
 // The chart is now in a new state, the one change c leads to. Callers make room for a
@@ -419,9 +438,10 @@ void End_change() {
     new_state(c);
     drop_redo_side();
     const std::size_t packed = rows ? pack_rows(first, last) : 0;
-    if (!make_room(sizeof(Change) + sizeof(Whole_change) + packed +
-                   (settings ? sizeof(Settings_pair) : 0) +
-                   (key ? sizeof(Key_pair) + key_text_bytes(history.before_key) +
+    if (!make_room(sizeof(Change) + DEQUE_SHARE + HEAP_BLOCK + sizeof(Whole_change) +
+                   (packed > 0 ? HEAP_BLOCK + packed : 0) +
+                   (settings ? HEAP_BLOCK + sizeof(Settings_pair) : 0) +
+                   (key ? HEAP_BLOCK + sizeof(Key_pair) + key_text_bytes(history.before_key) +
                               key_text_bytes(thread_key)
                         : 0)))
         return;
@@ -456,7 +476,7 @@ void Record_stitch(int i, int j, unsigned char old_symbol, unsigned char new_sym
         Change c;
         new_state(c);
         if (!history.undone.empty()) drop_redo_side();
-        if (!make_room(sizeof(Change))) return;
+        if (!make_room(sizeof(Change) + DEQUE_SHARE)) return;
         c.symbols_before = symbols_before;
         c.shown_before = shown_before;
         c.symbols_after = NUM_OF_SYMBOLS;
@@ -473,7 +493,7 @@ void Record_stitch(int i, int j, unsigned char old_symbol, unsigned char new_sym
             // Room for the stroke's next block of stitches first (the old block is held
             // while it moves), the older changes going as needed.
             const std::size_t grow = std::max<std::size_t>(c->more_capacity(), 16);
-            const std::size_t extra = sizeof(std::vector<Stitch_edit>) +
+            const std::size_t extra = 3 * HEAP_BLOCK + sizeof(std::vector<Stitch_edit>) +
                                       (c->more_capacity() + grow) * sizeof(Stitch_edit);
             history.held -= c->bytes();
             Change stroke = std::move(*c);
