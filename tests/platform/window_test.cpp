@@ -85,6 +85,10 @@ class Window_run {
         }
         return utime + stime;
     }
+    std::string window_id() const {
+        std::string wid = test_support::read_file(dir_ + "/wid");
+        return wid.substr(0, wid.find('\n'));
+    }
     std::string log() const { return test_support::read_file(dir_ + "/window.log"); }
     void xdotool(const std::string& args, int pause_ms = 250) const {
         run(env_ + "xdotool " + args + " >/dev/null 2>&1");
@@ -236,6 +240,59 @@ TEST(Window, ShowsThePictureViewOfAWholeChartAtOnce) {
     const long used = x.cpu_ticks() - before;
     ASSERT_GE(before, 0);
     EXPECT_LT(used, 2 * sysconf(_SC_CLK_TCK) / 10) << used << " ticks in 2 s of waiting";
+    x.xdotool("key F10");
+}
+
+// Colours that differ by at most a fifth in each of red, green and blue: what smooth
+// filtering leaves of a colour next to another.
+bool close_colours(uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0}) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 51 || d < -51) return false;
+    }
+    return true;
+}
+
+// A window of another shape shows the screen at 4:3 in its middle, with black bars.
+TEST(Window, AResizedWindowKeepsFourToThreeWithBars) {
+    if (!have_window_tools()) GTEST_SKIP() << "Xvfb, xdotool or convert missing";
+    std::string dir = test_support::make_ready_dir("window_resized");
+    auto headless = test_support::run_program(dir, "shot start.png\n");
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    Picture expected;
+    ASSERT_TRUE(test_support::read_png(dir + "/start.png", &expected));
+
+    Window_run x(dir);
+    ASSERT_TRUE(x.xvfb_up()) << "Xvfb did not start";
+    ASSERT_TRUE(x.window_up()) << "the window did not appear: " << x.log();
+    // Wide: 1000 x 450 shows a 600 x 450 picture from x = 200, bars left and right.
+    x.xdotool("windowsize " + x.window_id() + " 1000 450", 1000);
+    Picture wide = x.capture();
+    ASSERT_GE(wide.width, 1000);
+    const int left = 200, width = 600, height = 450;
+    int bar_lit = 0;
+    for (int y = 0; y < height; y += 3)
+        for (int bx : {0, 50, 150, 195, 805, 850, 999})
+            bar_lit += wide.at(bx, y) != 0;
+    EXPECT_EQ(bar_lit, 0) << "the bars are not black";
+    // Inside, the screen: the middle of each screen pixel whose neighbours share its
+    // colour keeps that colour, give or take what smooth filtering blends in.
+    int differ = 0, compared = 0;
+    for (int sy = 0; sy < expected.height; ++sy)
+        for (int sx = 0; sx < expected.width; sx += 2) {
+            if (sx == 0 || sy == 0 || sx + 1 >= expected.width || sy + 1 >= expected.height)
+                continue;
+            uint32_t c = expected.at(sx, sy);
+            if (expected.at(sx - 1, sy) != c || expected.at(sx + 1, sy) != c ||
+                expected.at(sx, sy - 1) != c || expected.at(sx, sy + 1) != c)
+                continue;
+            int wx = left + static_cast<int>((sx + 0.5) * width / expected.width);
+            int wy = static_cast<int>((sy + 0.5) * height / expected.height);
+            ++compared;
+            differ += !close_colours(wide.at(wx, wy), c);
+        }
+    EXPECT_GT(compared, 50000);
+    EXPECT_LT(differ, compared / 100) << differ << " of " << compared << " differ";
     x.xdotool("key F10");
 }
 
