@@ -403,11 +403,14 @@ TEST_F(CommandTest, ChartsOpenInGifchtAndKeepTheirKeyThroughASave) {
         Result r =
             run("--threads dmc --colours 8 " + quote(input) + " " + quote(ready + "/CHART.CHT"));
         ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(run(quote(ready + "/CHART.CHT") + " " + quote(ready + "/CHART.GIF")).status, 0);
         chart::Chart before = read_chart(ready + "/CHART.CHT");
         ASSERT_TRUE(before.has_key());
 
         auto run_result =
             test_support::run_program(ready, "key F2\nkey Down\nkey Enter\nshot opened.png\n"
+                                             "key F1\nkey Down\nkey Enter\nshot picture.png\n"
+                                             "key F2\nkey Down\nkey Enter\n"
                                              "key F9\nkey Down\nkey Down\nkey Enter\n");
         ASSERT_EQ(run_result.status, 0) << run_result.output;
         test_support::Picture shot;
@@ -434,6 +437,16 @@ TEST_F(CommandTest, ChartsOpenInGifchtAndKeepTheirKeyThroughASave) {
         }
         EXPECT_GT(shot.count(rgb, 0, 40, shot.width - 1, shot.height - 20), 20)
             << "EGA colour " << ega;
+
+        // The picture file opens with F1 as the same stitches: the same symbols in the same
+        // places, whatever their colours. (F9 saves the chart opened again after it.)
+        test_support::Picture picture;
+        ASSERT_TRUE(test_support::read_png(ready + "/picture.png", &picture));
+        int differ = 0;
+        for (int y = 20; y < shot.height - 20; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                differ += (shot.at(x, y) == 0xFFFFFF) != (picture.at(x, y) == 0xFFFFFF);
+        EXPECT_EQ(differ, 0) << "the picture file shows other stitches";
 
         chart::Chart after = read_chart(ready + "/CHART.CHT");
         EXPECT_EQ(after.key, before.key);
