@@ -84,44 +84,16 @@ Screen_colours choose_screen_colours(std::span<const Lab> colours) {
         if (!better) break;
     }
 
-    // Each colour's entry: the nearest chosen (m stands for black's).
-    std::vector<size_t> shown_in(n, m);
-    std::vector<double> shown_d(to_black);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t k = 0; k < chosen.size(); ++k)
-            if (difference[i * m + chosen[k]] < shown_d[i]) {
-                shown_d[i] = difference[i * m + chosen[k]];
-                shown_in[i] = k;
-            }
-    // Colours that share an entry with one listed before them (the more used) get one of
-    // their own while entries are free, when a colour nearly as close is there: on the
-    // screen they can then be told apart.
-    constexpr double nearly_as_close = 5.0;
-    std::vector<uint8_t> taken(m, 0);
-    for (size_t c : chosen)
-        taken[c] = 1;
-    std::vector<uint8_t> entry_used(chosen.size() + 1, 0); // the last stands for black
-    for (size_t i = 0; i < n && chosen.size() < 14; ++i) {
-        size_t slot = shown_in[i] == m ? chosen.size() : shown_in[i];
-        if (!entry_used[slot]) {
-            entry_used[slot] = 1;
-            continue;
-        }
-        size_t best = m;
-        for (size_t c = 0; c < m; ++c)
-            if (!taken[c] && (best == m || difference[i * m + c] < difference[i * m + best]))
-                best = c;
-        if (best == m || difference[i * m + best] > shown_d[i] + nearly_as_close) continue;
-        taken[best] = 1;
-        chosen.push_back(best);
-        entry_used.insert(entry_used.end() - 1, 1);
-        shown_in[i] = chosen.size() - 1;
-    }
-
     for (size_t k = 0; k < chosen.size(); ++k)
         out.palette[1 + k] = static_cast<uint8_t>(candidates[chosen[k]]);
-    for (size_t i = 0; i < n; ++i)
-        out.entry_of[i] = static_cast<uint8_t>(shown_in[i] == m ? black_entry : 1 + shown_in[i]);
+    for (size_t i = 0; i < n; ++i) {
+        double best = to_black[i];
+        for (size_t k = 0; k < chosen.size(); ++k)
+            if (difference[i * m + chosen[k]] < best) {
+                best = difference[i * m + chosen[k]];
+                out.entry_of[i] = static_cast<uint8_t>(1 + k);
+            }
+    }
     return out;
 }
 

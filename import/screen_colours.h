@@ -28,10 +28,8 @@ struct Screen_colours {
 
 // Up to 14 settable colour numbers for entries 1..14 that show the given colours best
 // (least total CIEDE2000 from each colour to the entry it is drawn in, entry 15's black
-// counted as one of them), and each colour's entry; the colours are given the most used
-// first, and a colour that would share an entry with a more used one gets an entry of its
-// own while some are free and a screen colour nearly as close is there. Entries that no
-// colour needs keep their start-up colour.
+// counted as one of them), and each colour's entry. Entries that no colour needs keep
+// their start-up colour.
 Screen_colours choose_screen_colours(std::span<const Lab> colours);
 
 } // namespace import

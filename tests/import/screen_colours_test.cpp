@@ -57,26 +57,16 @@ TEST(ScreenColours, BlackThreadsUseTheBlackEntryAndEveryEntryIsSettable) {
         EXPECT_TRUE(import::settable_ega_colour(s.palette[e]) ||
                     s.palette[e] == chart::START_PALETTE[e])
             << e;
-    // Each colour is drawn in the best of the entries chosen, or one nearly as good.
+    // Each colour is drawn in the entry nearest to it.
     for (size_t i = 0; i < rgb.size(); ++i) {
         auto mine = lab_of({import::ega_rgb(s.palette[s.entry_of[i]])})[0];
         auto own = lab_of({rgb[i]})[0];
         for (int e = 1; e <= 15; ++e) {
             auto other = lab_of({import::ega_rgb(s.palette[e])})[0];
-            EXPECT_LE(import::delta_e_2000(own, mine), import::delta_e_2000(own, other) + 5.0)
+            EXPECT_LE(import::delta_e_2000(own, mine), import::delta_e_2000(own, other) + 1e-9)
                 << "colour " << i << " entry " << e;
         }
     }
-}
-
-// Two threads whose nearest screen colour is the same get two entries when a second screen
-// colour is nearly as close: on the screen they can be told apart.
-TEST(ScreenColours, NearlyEqualThreadsGetEntriesOfTheirOwn) {
-    import::start_vips("test");
-    std::vector<chart::Rgb> rgb = {{170, 20, 20}, {180, 30, 40}};
-    auto s = import::choose_screen_colours(lab_of(rgb));
-    EXPECT_NE(s.entry_of[0], s.entry_of[1]);
-    EXPECT_NE(s.palette[s.entry_of[0]], s.palette[s.entry_of[1]]);
 }
 
 } // namespace
