@@ -13,6 +13,7 @@
 #include "import/colour.h"
 #include "import/picture.h"
 #include "import/threads.h"
+#include "import/vips_pixels.h"
 
 namespace {
 
@@ -38,21 +39,17 @@ std::pair<std::vector<import::Lab>, std::vector<bool>> lab_of(const char* path, 
     *w = image.width(), *h = image.height();
     std::vector<bool> opaque(static_cast<size_t>(*w) * *h, true);
     if (image.has_alpha()) {
-        VImage a = image[image.bands() - 1].cast(VIPS_FORMAT_UCHAR);
-        size_t n = 0;
-        auto* p = static_cast<uint8_t*>(a.write_to_memory(&n));
-        for (size_t i = 0; i < n; ++i)
-            opaque[i] = p[i] >= 128;
-        g_free(p);
+        std::vector<uint8_t> a =
+            import::pixels_of<uint8_t>(image[image.bands() - 1].cast(VIPS_FORMAT_UCHAR));
+        for (size_t i = 0; i < a.size(); ++i)
+            opaque[i] = a[i] >= 128;
         image = image.extract_band(0, VImage::option()->set("n", 3));
     }
-    VImage lab = image.colourspace(VIPS_INTERPRETATION_LAB).cast(VIPS_FORMAT_FLOAT);
-    size_t n = 0;
-    auto* p = static_cast<float*>(lab.write_to_memory(&n));
-    std::vector<import::Lab> out(n / sizeof(float) / 3);
+    std::vector<float> p = import::pixels_of<float>(
+        image.colourspace(VIPS_INTERPRETATION_LAB).cast(VIPS_FORMAT_FLOAT));
+    std::vector<import::Lab> out(p.size() / 3);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-    g_free(p);
     return {out, opaque};
 }
 

@@ -4,8 +4,11 @@
 #include "import/colour.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vips/vips8>
+
+#include "import/vips_pixels.h"
 
 namespace import {
 
@@ -113,13 +116,11 @@ std::vector<Lab> lab_from_srgb(std::span<const chart::Rgb> colours) {
         vips::VImage::new_from_memory(bytes.data(), bytes.size(), static_cast<int>(colours.size()),
                                       1, 3, VIPS_FORMAT_UCHAR)
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    vips::VImage lab = rgb.colourspace(VIPS_INTERPRETATION_LAB).cast(VIPS_FORMAT_FLOAT);
-    size_t size = 0;
-    auto* data = static_cast<float*>(lab.write_to_memory(&size));
+    std::vector<float> data =
+        pixels_of<float>(rgb.colourspace(VIPS_INTERPRETATION_LAB).cast(VIPS_FORMAT_FLOAT));
     std::vector<Lab> out(colours.size());
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = {data[3 * i], data[3 * i + 1], data[3 * i + 2]};
-    g_free(data);
     return out;
 }
 
@@ -131,13 +132,11 @@ std::vector<chart::Rgb> srgb_from_lab(std::span<const Lab> colours) {
         values.insert(values.end(), {c.L, c.a, c.b});
     vips::VImage lab =
         float_image(values, static_cast<int>(colours.size()), VIPS_INTERPRETATION_LAB);
-    vips::VImage rgb = lab.colourspace(VIPS_INTERPRETATION_sRGB).cast(VIPS_FORMAT_UCHAR);
-    size_t size = 0;
-    auto* data = static_cast<uint8_t*>(rgb.write_to_memory(&size));
+    std::vector<uint8_t> data =
+        pixels_of<uint8_t>(lab.colourspace(VIPS_INTERPRETATION_sRGB).cast(VIPS_FORMAT_UCHAR));
     std::vector<chart::Rgb> out(colours.size());
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = {data[3 * i], data[3 * i + 1], data[3 * i + 2]};
-    g_free(data);
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vips/vips8>
 
+#include "import/vips_pixels.h"
+
 namespace import {
 
 namespace {
@@ -134,25 +136,20 @@ VImage exact_size(const VImage& image, int width, int height) {
     return out;
 }
 
-template <class T> std::vector<T> pixels_of(const VImage& image) {
-    size_t size = 0;
-    std::unique_ptr<void, decltype(&g_free)> data(image.write_to_memory(&size), g_free);
-    const T* p = static_cast<const T*>(data.get());
-    return std::vector<T>(p, p + size / sizeof(T));
-}
-
 } // namespace
 
 void start_vips(const char* program) {
-    static bool started = false;
-    if (started) return;
-    if (VIPS_INIT(program) != 0) vips_error_exit("cannot start libvips");
-    // libvips' warnings (damaged tiles, short files) would go to stderr beside our own one
-    // line; with fail_on set the loaders report the same trouble as an error instead.
-    g_log_set_handler(
-        "VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
-        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
-    started = true;
+    // Once for the process, whoever asks first.
+    static const bool started = [program] {
+        if (VIPS_INIT(program) != 0) vips_error_exit("cannot start libvips");
+        // libvips' warnings (damaged tiles, short files) would go to stderr beside our own
+        // one line; with fail_on set the loaders report the same trouble as an error.
+        g_log_set_handler(
+            "VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+            [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+        return true;
+    }();
+    (void)started;
 }
 
 chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& r) {
