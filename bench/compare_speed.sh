@@ -20,11 +20,14 @@ identify -format 'input: %w x %h, %[fx:w*h/1e6] megapixels\n' "$photo"
 ours="'$gc' --stitches 200 --colours 20 --threads dmc '$photo' '$work/ours.png'"
 theirs="convert '$photo' -resize 200x +dither -colors 20 +dither -remap '$work/dmc.png' '$work/im.png'"
 if command -v hyperfine >/dev/null; then
-  hyperfine --warmup 2 --runs 15 -N --export-markdown "$work/speed.md" \
+  hyperfine --warmup 3 --runs 30 -N --export-markdown "$work/speed.md" --export-json "$work/speed.json" \
     -n gifcht-convert "$ours" -n "ImageMagick convert" "$theirs" 2>/dev/null ||
-  hyperfine --warmup 2 --runs 15 --export-markdown "$work/speed.md" \
+  hyperfine --warmup 3 --runs 30 --export-markdown "$work/speed.md" --export-json "$work/speed.json" \
     -n gifcht-convert "$ours" -n "ImageMagick convert" "$theirs"
   cat "$work/speed.md"
+  # Medians too: on a busy machine the mean is pulled by a few slow runs.
+  grep -o '"command": *"[^"]*"\|"median": *[0-9.]*' "$work/speed.json" | paste - - |
+    sed 's/"command": *"\([^"]*\)"[[:space:]]*"median": *\([0-9.]*\)/median \2 s  \1/'
 else
   for name in ours theirs; do
     start=$(date +%s.%N)
