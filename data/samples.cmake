@@ -40,17 +40,28 @@ if(IMAGEMAGICK_CONVERT AND TARGET gifcht-convert)
     list(APPEND SAMPLE_OUTPUTS ${RUN_DIR}/${out})
   endforeach()
   # The pictures for F1, plain GIF87a files of at most 16 colours made by ImageMagick.
+  # Pictures with a white background have it moved to the empty stitches
+  # (white_to_empty.sh), since the program cannot show white from a picture's table.
   set(PICTURE_RECIPES
     "rose.gif|rose:|-colors|14"
     "logo.gif|logo:|-resize|160x120|-colors|14"
     "wizard.gif|wizard:|-resize|110x140|-colors|14"
     "checks.gif|pattern:checkerboard|-resize|40x30!|-colors|4")
+  set(WHITE_BACKGROUND logo.gif wizard.gif)
   foreach(recipe ${PICTURE_RECIPES})
     string(REPLACE "|" ";" parts "${recipe}")
     list(POP_FRONT parts out input)
+    set(finish "")
+    set(made ${RUN_DIR}/${out})
+    if(out IN_LIST WHITE_BACKGROUND)
+      set(made ${SAMPLE_WORK}/${out})
+      set(finish COMMAND ${CMAKE_CURRENT_LIST_DIR}/white_to_empty.sh ${made} ${RUN_DIR}/${out})
+    endif()
     add_custom_command(OUTPUT ${RUN_DIR}/${out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}
-      COMMAND ${IMAGEMAGICK_CONVERT} ${input} ${parts} +dither -strip GIF87:${RUN_DIR}/${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR} ${SAMPLE_WORK}
+      COMMAND ${IMAGEMAGICK_CONVERT} ${input} ${parts} +dither -strip GIF87:${made}
+      ${finish}
+      DEPENDS ${CMAKE_CURRENT_LIST_DIR}/white_to_empty.sh
       COMMENT "Making the sample picture ${out}")
     list(APPEND SAMPLE_OUTPUTS ${RUN_DIR}/${out})
   endforeach()

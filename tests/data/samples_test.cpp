@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chart/codec.h"
+#include "support/gif_read.h"
 #include "support/test_support.h"
 
 namespace {
@@ -110,5 +111,45 @@ TEST_P(Samples, ThePictureViewHasThePicturesColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadyDirectory, Samples, testing::ValuesIn(SAMPLES));
+
+// The sample pictures (F1): opened and saved as a picture with F4 they keep every stitch,
+// and a white background shows white, as the empty stitches it has become.
+struct Picture_sample {
+    const char* file;
+    int list_row; // its row in the F1 list (row 0 is CANCEL)
+    bool white_background;
+};
+
+const Picture_sample PICTURES[] = {
+    {"checks.gif", 1, false},
+    {"logo.gif", 2, true},
+    {"rose.gif", 3, false},
+    {"wizard.gif", 4, true},
+};
+
+class Pictures : public testing::TestWithParam<Picture_sample> {};
+
+TEST_P(Pictures, OpenedAndSavedKeepEveryStitch) {
+    const Picture_sample& p = GetParam();
+    const std::string dir = test_support::make_ready_dir("sample_pictures");
+    std::string script = "key F1\n";
+    for (int k = 0; k < p.list_row; ++k)
+        script += "key Down\n";
+    script += "key Enter\nkey Alt-V\nshot view.png\nkey Esc\n"
+              "key F4\nkey Down\nkey Enter\ntype again\nkey Enter\n";
+    auto run = test_support::run_program(dir, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto before = test_support::read_gif(dir + "/" + p.file);
+    const auto after = test_support::read_gif(dir + "/AGAIN.GIF");
+    EXPECT_EQ(after.rows(), before.rows()) << p.file;
+    if (p.white_background) {
+        test_support::Picture view;
+        ASSERT_TRUE(test_support::read_png(dir + "/view.png", &view));
+        EXPECT_EQ(view.at(1, 10), 0xFFFFFFu) << p.file << ": the background is not white";
+        EXPECT_EQ(before.at(0, 0), 0) << p.file << ": the background is not empty";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadyDirectory, Pictures, testing::ValuesIn(PICTURES));
 
 } // namespace
