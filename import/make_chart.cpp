@@ -75,8 +75,12 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
     std::vector<Weighted_colour> histogram = lab_histogram(picture.lab, keep);
     if (histogram.empty()) return out;
     step("choosing the colours");
+    // With a range, the threads start from where free colours settle (a few rounds of
+    // k-means), so that the refinement on threads begins near a good reduction rather
+    // than from the boxes of the median cut.
     std::vector<Lab> seeds = median_cut(histogram, options.colours);
-    Palette palette = options.threads ? thread_palette(histogram, seeds, *options.threads)
+    Palette palette = options.threads ? thread_palette(histogram, refine_free(histogram, seeds, 8),
+                                                       *options.threads)
                                       : free_palette(histogram, std::move(seeds));
     step("placing the stitches");
     std::vector<int> map =

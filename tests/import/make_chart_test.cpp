@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "import/reduce.h"
 #include "import/symbol_choice.h"
 #include "support/test_support.h"
 
@@ -139,6 +140,49 @@ TEST(MakeChart, NeverMoreColoursThanAsked) {
                 EXPECT_TRUE(c.key[k]) << k;
         }
     }
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// The thread range is part of the reduction: on a real picture the threads chosen (from the
+// start the converter gives them) serve its colours better than the free colours rounded to
+// their nearest threads afterwards.
+TEST(MakeChart, ThreadsChosenInTheReductionBeatRoundingAfterIt) {
+    import::start_vips("test");
+    std::string dir = test_support::make_temp_dir("make_chart_round");
+    std::string path = dir + "/rose.png";
+    ASSERT_EQ(std::system(("convert rose: '" + path + "'").c_str()), 0);
+    auto loaded = import::load_picture(path, 70, 46);
+    ASSERT_TRUE(std::holds_alternative<import::Picture>(loaded));
+    const auto& p = std::get<import::Picture>(loaded);
+    auto h = import::lab_histogram(p.lab, p.opaque);
+    auto range = *import::find_thread_range("dmc");
+    std::vector<chart::Rgb> rgb;
+    for (const auto& t : range.threads)
+        rgb.push_back({t.r, t.g, t.b});
+    auto threads = import::lab_from_srgb(rgb);
+    auto cost = [&](const std::vector<import::Lab>& palette) {
+        double sum = 0;
+        for (const auto& c : h)
+            sum += c.weight * import::delta_e_2000(c.lab, palette[import::nearest(c.lab, palette)]);
+        return sum;
+    };
+    double ours_total = 0, rounded_total = 0;
+    for (int n : {4, 8, 16}) {
+        auto seeds = import::median_cut(h, n);
+        std::vector<import::Lab> ours, rounded;
+        for (int t : import::refine_on_threads(h, import::refine_free(h, seeds, 8), threads))
+            ours.push_back(threads[t]);
+        for (const auto& c : import::refine_free(h, seeds))
+            rounded.push_back(threads[import::nearest(c, threads)]);
+        EXPECT_LE(ours.size(), static_cast<size_t>(n));
+        EXPECT_LE(cost(ours), cost(rounded)) << n << " colours";
+        ours_total += cost(ours), rounded_total += cost(rounded);
+    }
+    EXPECT_LT(ours_total, rounded_total * 0.99);
     fs::remove_all(dir);
 }
 
