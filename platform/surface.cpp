@@ -80,8 +80,46 @@ inline void plot_screen(int x, int y, int color, int mode, const Clip& c) {
     p = mode == XOR_PUT ? static_cast<uint8_t>(p ^ v) : v;
 }
 
+// A line along a row (across) or a column (down) from (x1, y1), n + 1 pixels long in
+// the direction step, with the pattern's bit k for its pixel k: the pixels the general
+// line below plots, found without stepping through the clipped-away part.
+void plot_axis_line(int x1, int y1, int step, int n, bool across, unsigned pattern, const Clip& c) {
+    const int fixed = across ? y1 : x1, from = across ? x1 : y1;
+    if (fixed < (across ? c.t : c.l) || fixed > (across ? c.b : c.r)) return;
+    const int low = across ? c.l : c.t, high = across ? c.r : c.b;
+    // Pixel k lies at from + k * step; those inside low..high.
+    int k0 = 0, k1 = n;
+    if (step > 0) {
+        k0 = std::max(k0, low - from);
+        k1 = std::min(k1, high - from);
+    } else {
+        k0 = std::max(k0, from - high);
+        k1 = std::min(k1, from - low);
+    }
+    if (k0 > k1) return;
+    const uint8_t v = store_value(s.color);
+    if (across) {
+        uint8_t* row = s.vram[page_base(s.active) + y1];
+        if ((pattern & 0xFFFF) == 0xFFFF) {
+            const int a = from + k0 * step, b = from + k1 * step;
+            std::memset(row + std::min(a, b), v, static_cast<size_t>(k1 - k0 + 1));
+            return;
+        }
+        for (int k = k0; k <= k1; ++k)
+            if (pattern & (0x8000u >> (k & 15))) row[from + k * step] = v;
+    } else {
+        for (int k = k0; k <= k1; ++k)
+            if (pattern & (0x8000u >> (k & 15)))
+                s.vram[page_base(s.active) + from + k * step][x1] = v;
+    }
+}
+
 // Plots a 1-pixel line with the current pattern, in screen coordinates.
 void plot_line(int x1, int y1, int x2, int y2, unsigned pattern, const Clip& c) {
+    if (y1 == y2)
+        return plot_axis_line(x1, y1, x1 < x2 ? 1 : -1, std::abs(x2 - x1), true, pattern, c);
+    if (x1 == x2)
+        return plot_axis_line(x1, y1, y1 < y2 ? 1 : -1, std::abs(y2 - y1), false, pattern, c);
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;

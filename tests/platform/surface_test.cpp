@@ -260,4 +260,67 @@ TEST(SurfaceText, CharactersOfAStringStandEightApart) {
         EXPECT_EQ(shown[27 * 640 + x], x >= 630 ? 4 : 0) << x;
 }
 
+// Lines along a row or a column, in every style and both ways, whole and cut by each
+// edge of the viewport, against a plain stepping of the line dot by dot with the style's
+// pattern, on a patterned page whose other pixels must stay as they were.
+TEST(SurfaceLines, LinesAlongARowOrAColumnSetThePatternsDotsInsideTheClip) {
+    struct Style {
+        int style;
+        unsigned pattern; // the user pattern, for style 4
+        unsigned bits;    // the 16 dots the style repeats
+    };
+    const Style styles[] = {{SOLID_LINE, 0, 0xFFFF},  {DOTTED_LINE, 0, 0xCCCC},
+                            {CENTER_LINE, 0, 0xFC78}, {DASHED_LINE, 0, 0xF0F0},
+                            {4, 0x9A31, 0x9A31},      {4, 0xFFFF, 0xFFFF}};
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    // In viewport coordinates of the viewport (100, 50)-(300, 150).
+    const Line lines[] = {{-30, 20, 250, 20}, {250, 20, -30, 20}, {10, -40, 10, 140},
+                          {10, 140, 10, -40}, {5, 5, 60, 5},      {60, 7, 5, 7},
+                          {20, 3, 20, 90},    {20, 90, 20, 3},    {7, 7, 7, 7},
+                          {0, -60, 0, -10},   {-50, 30, -10, 30}, {-20, -20, 230, 130}};
+    platform_testing::start_graphics("vga");
+    setviewport(0, 0, 639, 349, 1);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x)
+            putpixel(x, y, (x * 5 + y * 3) % 16);
+    const std::vector<uint8_t> page(current_screen().rows, current_screen().rows + 640 * 350);
+    for (const Style& st : styles)
+        for (int thick : {NORM_WIDTH, THICK_WIDTH})
+            for (const Line& l : lines) {
+                SCOPED_TRACE("style " + std::to_string(st.style) + " width " +
+                             std::to_string(thick) + " from " + std::to_string(l.x1) + "," +
+                             std::to_string(l.y1) + " to " + std::to_string(l.x2) + "," +
+                             std::to_string(l.y2));
+                setviewport(100, 50, 300, 150, 1);
+                setlinestyle(st.style, st.pattern, thick);
+                setcolor(9);
+                line(l.x1, l.y1, l.x2, l.y2);
+                std::vector<uint8_t> expected = page;
+                const bool steep = std::abs(l.y2 - l.y1) > std::abs(l.x2 - l.x1);
+                for (int o = thick == THICK_WIDTH ? -1 : 0; o <= (thick == THICK_WIDTH ? 1 : 0);
+                     ++o) {
+                    int x1 = l.x1 + 100 + (steep ? o : 0), y1 = l.y1 + 50 + (steep ? 0 : o);
+                    const int x2 = l.x2 + 100 + (steep ? o : 0), y2 = l.y2 + 50 + (steep ? 0 : o);
+                    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+                    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+                    int err = dx + dy;
+                    for (int bit = 0;; ++bit) {
+                        if ((st.bits & (0x8000u >> (bit & 15))) && x1 >= 100 && x1 <= 300 &&
+                            y1 >= 50 && y1 <= 150)
+                            expected[static_cast<size_t>(y1) * 640 + x1] = 9;
+                        if (x1 == x2 && y1 == y2) break;
+                        const int e2 = 2 * err;
+                        if (e2 >= dy) err += dy, x1 += sx;
+                        if (e2 <= dx) err += dx, y1 += sy;
+                    }
+                }
+                const uint8_t* shown = current_screen().rows;
+                ASSERT_EQ(0, std::memcmp(shown, expected.data(), expected.size()));
+                std::memcpy(const_cast<uint8_t*>(shown), page.data(), page.size());
+            }
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
 } // namespace
