@@ -1,7 +1,9 @@
 // Page planning: the paper, the cell's shape at the gauge, and how the chart is cut into
-// tiles that repeat two rows or columns of their neighbours.
+// tiles of even size that repeat two rows or columns of their neighbours.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "pattern/layout.h"
 #include "pattern/pattern.h"
@@ -10,17 +12,25 @@ namespace pattern {
 
 namespace {
 
-// Cuts n lines into parts of at most `per_page`, each after the first beginning with the
-// last `OVERLAP` lines of the one before. Returns the first line of each part.
-std::vector<int> part_starts(int n, int per_page) {
-    std::vector<int> starts{0};
-    if (n <= per_page) return starts;
+// Cuts n lines into as few parts of at most `per_page` as will hold them, each after the
+// first beginning with the last `OVERLAP` lines of the one before, and all of one size give
+// or take a line (the larger ones first), so that no page is left with a sliver. Returns
+// each part's first line and its end.
+std::vector<std::pair<int, int>> parts(int n, int per_page) {
+    if (n <= per_page) return {{0, n}};
+    // Every part but the first adds per_page - OVERLAP lines of its own.
     const int step = per_page - OVERLAP;
-    for (int start = step; start + OVERLAP < n; start += step) {
-        starts.push_back(start);
-        if (start + per_page >= n) break;
+    const int count = 1 + (n - per_page + step - 1) / step;
+    // The parts' sizes add up to the lines and the repeated ones.
+    const int shown = n + OVERLAP * (count - 1);
+    std::vector<std::pair<int, int>> out;
+    int start = 0;
+    for (int i = 0; i < count; ++i) {
+        const int size = shown / count + (i < shown % count ? 1 : 0);
+        out.emplace_back(start, start + size);
+        start += size - OVERLAP;
     }
-    return starts;
+    return out;
 }
 
 } // namespace
@@ -65,17 +75,15 @@ Plan plan_pages(const chart::Chart& chart, const Options& options) {
     plan.columns_per_page = std::max(OVERLAP + 1, static_cast<int>(area_w / plan.cell.width));
     plan.rows_per_page = std::max(OVERLAP + 1, static_cast<int>(area_h / plan.cell.height));
 
-    const std::vector<int> xs = part_starts(chart.width, plan.columns_per_page);
-    const std::vector<int> ys = part_starts(chart.height, plan.rows_per_page);
+    const auto xs = parts(chart.width, plan.columns_per_page);
+    const auto ys = parts(chart.height, plan.rows_per_page);
     plan.tiles_across = static_cast<int>(xs.size());
     plan.tiles_down = static_cast<int>(ys.size());
     for (int row = 0; row < plan.tiles_down; ++row)
         for (int column = 0; column < plan.tiles_across; ++column) {
             Tile t;
-            t.x0 = xs[column];
-            t.x1 = std::min(chart.width, t.x0 + plan.columns_per_page);
-            t.y0 = ys[row];
-            t.y1 = std::min(chart.height, t.y0 + plan.rows_per_page);
+            std::tie(t.x0, t.x1) = xs[column];
+            std::tie(t.y0, t.y1) = ys[row];
             t.repeat_x = column > 0 ? OVERLAP : 0;
             t.repeat_y = row > 0 ? OVERLAP : 0;
             t.column = column;

@@ -115,6 +115,7 @@ struct Tile {
 struct Plan {
     Size_pt paper;
     Size_pt cell;
+    // The most a page holds; the tiles share the chart out evenly, so they may hold fewer.
     int columns_per_page = 0, rows_per_page = 0;
     int tiles_across = 0, tiles_down = 0;
     std::vector<Tile> tiles; // row by row of tiles, from the top left

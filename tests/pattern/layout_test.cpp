@@ -79,14 +79,17 @@ TEST(PatternLayout, ChartThatFitsTakesOnePageAndPagesAreCounted) {
     EXPECT_EQ(plan.total_pages, 4);
 }
 
-TEST(PatternLayout, OneLineMoreThanAPageMakesASecondTileOfThreeLines) {
+TEST(PatternLayout, OneLineMoreThanAPageMakesTwoTilesOfHalfTheChartEach) {
     pattern::Options o;
     const chart::Chart probe = pattern_fixtures::empty_chart(10, 10);
     const int per_page = pattern::plan_pages(probe, o).columns_per_page;
     chart::Chart c = pattern_fixtures::empty_chart(per_page + 1, 10);
     const pattern::Plan plan = pattern::plan_pages(c, o);
     ASSERT_EQ(plan.tiles_across, 2);
-    EXPECT_EQ(plan.tiles[1].x0, per_page - 2);
+    // per_page + 3 columns shown in all, the two repeated ones counted twice.
+    const int shown = per_page + 3;
+    EXPECT_EQ(plan.tiles[0].x1, (shown + 1) / 2);
+    EXPECT_EQ(plan.tiles[1].x0, plan.tiles[0].x1 - 2);
     EXPECT_EQ(plan.tiles[1].x1, per_page + 1);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "pattern/fixtures.h"
@@ -393,6 +394,108 @@ TEST(PatternPdf, PagesOfABigChartRepeatTheirNeighboursLastColumnsShaded) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Shaded"), std::string::npos);
+}
+
+// The ranges of stitches (or rows) that the chart pages' headers name, each once.
+struct Span {
+    int first, last;
+    bool operator<(const Span& o) const { return first < o.first; }
+    bool operator==(const Span& o) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Span& s) {
+        return out << s.first << "–" << s.last;
+    }
+};
+
+// Checks that the spans cover 1..n with the two-line overlap, differ in size by at most
+// one, fit the page, and are as few as will hold n lines.
+void expect_even_cover(std::vector<Span> spans, int n, int per_page, const std::string& what) {
+    std::sort(spans.begin(), spans.end());
+    ASSERT_FALSE(spans.empty()) << what;
+    EXPECT_EQ(spans.front().first, 1) << what;
+    EXPECT_EQ(spans.back().last, n) << what;
+    int smallest = n, largest = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const int size = spans[i].last - spans[i].first + 1;
+        smallest = std::min(smallest, size);
+        largest = std::max(largest, size);
+        if (i > 0) {
+            EXPECT_EQ(spans[i].first, spans[i - 1].last - 1) << what << " page " << i;
+        }
+    }
+    EXPECT_LE(largest - smallest, 1) << what;
+    EXPECT_LE(largest, per_page) << what;
+    // One page fewer could not hold the chart.
+    const int k = static_cast<int>(spans.size());
+    if (k > 1) {
+        EXPECT_LT((k - 1) * per_page - 2 * (k - 2), n) << what;
+    }
+}
+
+TEST(PatternPdf, ChartPagesShareTheStitchesAndRowsEvenlyWithTwoLinesOverlapping) {
+    struct Case {
+        int width, height;
+        pattern::Paper paper;
+        double cell_mm;
+        chart::Gauge gauge;
+        pattern::Knitting knitting;
+        std::vector<Span> stitches, rows; // when known by heart
+    };
+    using enum pattern::Paper;
+    using enum pattern::Knitting;
+    // 56 columns and 80 rows a page at 3 mm on A4: once 56 + 56 + 8 and 80 + 80 + 4.
+    // clang-format off
+    const Case cases[] = {
+        {120, 160, a4, 3, {10, 10}, none, {{1, 42}, {41, 81}, {80, 120}}, {{1, 55}, {54, 108}, {107, 160}}},
+        {57, 81, a4, 3, {10, 10}, none, {{1, 30}, {29, 57}}, {{1, 42}, {41, 81}}},
+        {56, 80, a4, 3, {10, 10}, none, {{1, 56}}, {{1, 80}}},
+        {110, 158, a4, 3, {10, 10}, none, {{1, 56}, {55, 110}}, {{1, 80}, {79, 158}}},
+        {640, 480, letter, 2, {14, 14}, none, {}, {}},
+        {150, 100, letter, 3, {22, 30}, flat, {}, {}},
+        {333, 17, a4, 2.5, {18, 14}, round, {}, {}},
+    };
+    // clang-format on
+    const std::regex header("Stitches (\\d+)–(\\d+) of (\\d+), rows (\\d+)–(\\d+) of (\\d+)");
+    for (const Case& k : cases) {
+        const std::string what = std::to_string(k.width) + "x" + std::to_string(k.height);
+        chart::Chart c = pattern_fixtures::empty_chart(k.width, k.height);
+        c.gauge = k.gauge;
+        c.at(0, 0) = 1;
+        pattern::Options o;
+        o.paper = k.paper;
+        o.cell_mm = k.cell_mm;
+        o.knitting = k.knitting;
+        const pattern::Plan plan = pattern::plan_pages(c, o);
+        const std::string pdf = write_pattern("even_" + what, c, o);
+        const std::string text = pdf_reader::page_text(pdf);
+        std::vector<Span> stitches, rows;
+        std::set<std::pair<int, int>> pages; // (first stitch, first row) of each page
+        int chart_pages = 0;
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), header);
+             m != std::sregex_iterator(); ++m, ++chart_pages) {
+            EXPECT_EQ(std::stoi((*m)[3]), k.width) << what;
+            EXPECT_EQ(std::stoi((*m)[6]), k.height) << what;
+            const Span s{std::stoi((*m)[1]), std::stoi((*m)[2])};
+            const Span r{std::stoi((*m)[4]), std::stoi((*m)[5])};
+            if (std::find(stitches.begin(), stitches.end(), s) == stitches.end())
+                stitches.push_back(s);
+            if (std::find(rows.begin(), rows.end(), r) == rows.end()) rows.push_back(r);
+            pages.insert({s.first, r.first});
+        }
+        // Every page a different part of the chart, the parts a grid of columns by rows.
+        EXPECT_EQ(chart_pages, plan.total_pages - 1 - plan.key_pages) << what;
+        EXPECT_EQ(pages.size(), stitches.size() * rows.size()) << what;
+        EXPECT_EQ(static_cast<int>(pages.size()), chart_pages) << what;
+        expect_even_cover(stitches, k.width, plan.columns_per_page, what + " stitches");
+        expect_even_cover(rows, k.height, plan.rows_per_page, what + " rows");
+        if (!k.stitches.empty()) {
+            EXPECT_EQ(plan.columns_per_page, 56);
+            EXPECT_EQ(plan.rows_per_page, 80);
+            std::sort(stitches.begin(), stitches.end());
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(stitches, k.stitches) << what;
+            EXPECT_EQ(rows, k.rows) << what;
+        }
+    }
 }
 
 TEST(PatternPdf, BothStylesGiveColourPagesThenSymbolPages) {
