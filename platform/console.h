@@ -2,8 +2,8 @@
 // 80 x 25 text screen used before graphics start.
 #pragma once
 
-int kbhit();  // non-zero when a key is waiting; every call is one input poll
-int getch();  // next key byte; waits when none is waiting
+int kbhit(); // non-zero when a key is waiting; every call is one input poll
+int getch(); // next key byte; waits when none is waiting
 void clrscr();
 void gotoxy(int x, int y); // 1-based column and row
 int wherex();

@@ -17,6 +17,10 @@ namespace test_support {
 
 namespace {
 
+// Test programs run the program headless, also when one is started by hand without the
+// setting CTest gives it.
+const bool headless_by_default = [] { return ::setenv("GIFCHT_VIDEO", "headless", 0) == 0; }();
+
 // The temporary directories a test program made, removed when it ends so that test runs do
 // not fill the temporary directory; GIFCHT_KEEP_TEST_FILES=1 keeps them for a look.
 // A child the test forked and that ends by exit() leaves them to the test program.
