@@ -1,6 +1,8 @@
 // The chart value.
 #include "chart/chart.h"
 
+#include "chart/header.h"
+
 namespace chart {
 
 int default_symbol_color(int k) {
@@ -15,6 +17,11 @@ Chart blank_chart(int width, int height) {
     for (int k = 1; k <= SYMBOLS; ++k)
         c.symbol_colors[k] = static_cast<uint8_t>(default_symbol_color(k));
     return c;
+}
+
+Rgb symbol_rgb(const Chart& chart, int k) {
+    if (k >= 1 && k <= SYMBOLS && chart.key[k]) return chart.key[k]->rgb;
+    return rgb_of_ega(chart.palette[chart.symbol_colors[k] % PALETTE_SIZE]);
 }
 
 bool Chart::has_key() const {

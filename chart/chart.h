@@ -81,4 +81,8 @@ Chart blank_chart(int width, int height);
 // Symbol index k's screen colour when nothing has changed it: 1 to 14 in turn.
 int default_symbol_color(int k);
 
+// The colour symbol k (1..253) stands for: its thread's exact colour when the key has an
+// entry for it, else the screen colour the program shows it in.
+Rgb symbol_rgb(const Chart& chart, int k);
+
 } // namespace chart

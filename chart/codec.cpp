@@ -39,19 +39,6 @@ Error error(Error_code code) {
     return {code, "unknown error"};
 }
 
-// Row n of an interlaced image of h rows as it arrives: passes of every 8th row from 0,
-// every 8th from 4, every 4th from 2 and every 2nd from 1.
-int interlaced_row(int n, int h) {
-    static const int first[4] = {0, 4, 2, 1};
-    static const int step[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass) {
-        int rows = first[pass] < h ? (h - first[pass] + step[pass] - 1) / step[pass] : 0;
-        if (n < rows) return first[pass] + n * step[pass];
-        n -= rows;
-    }
-    return h;
-}
-
 Result<Chart> read_from(Byte_source& in) {
     const Header h = read_header(in);
     if (!h.accepted) return error(Error_code::not_a_picture);

@@ -406,4 +406,15 @@ Decode_result decode_image(Byte_source& in, int width, int height, const Row_con
     return decoder.run(reader, code_size);
 }
 
+int interlaced_row(int n, int h) {
+    static const int first[4] = {0, 4, 2, 1};
+    static const int step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        int rows = first[pass] < h ? (h - first[pass] + step[pass] - 1) / step[pass] : 0;
+        if (n < rows) return first[pass] + n * step[pass];
+        n -= rows;
+    }
+    return h;
+}
+
 } // namespace chart

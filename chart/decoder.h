@@ -36,6 +36,11 @@ struct Decode_memory {
     std::vector<uint8_t> output;
 };
 
+// The row of the picture that the n-th row stored of an interlaced image of h rows is:
+// the passes of every 8th row from 0, every 8th from 4, every 4th from 2 and every 2nd
+// from 1. h for a row past the image.
+int interlaced_row(int n, int h);
+
 // Decodes the image data at the source's position into rows of width pixels and gives
 // them to consume, in the order they are stored (interlaced images in their passes).
 // Decoding ends at the end code, at the end of the data, at an empty sub-block, or once

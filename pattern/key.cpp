@@ -21,19 +21,6 @@ constexpr double ENDS_ALLOWANCE = 1.10;
 
 } // namespace
 
-chart::Rgb ega_rgb(uint8_t ega) {
-    const auto level = [ega](int strong, int weak) {
-        return static_cast<uint8_t>((2 * ((ega >> strong) & 1) + ((ega >> weak) & 1)) * 85);
-    };
-    return {level(2, 5), level(1, 4), level(0, 3)};
-}
-
-chart::Rgb symbol_rgb(const chart::Chart& chart, int k) {
-    if (k >= 1 && k <= chart::SYMBOLS && chart.key[k]) return chart.key[k]->rgb;
-    const uint8_t entry = chart.symbol_colors[k] % chart::PALETTE_SIZE;
-    return ega_rgb(chart.palette[entry]);
-}
-
 bool white_on(chart::Rgb background) {
     // Relative luminance of sRGB; the symbol takes whichever of black and white contrasts
     // more with it.
@@ -69,7 +56,7 @@ std::vector<Key_line> key_lines(const chart::Chart& chart) {
         if (counts[k] == 0) continue;
         Key_line line;
         line.symbol = k;
-        line.rgb = symbol_rgb(chart, k);
+        line.rgb = chart::symbol_rgb(chart, k);
         line.stitches = counts[k];
         if (chart.key[k]) {
             line.brand = chart.key[k]->brand;

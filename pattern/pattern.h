@@ -62,12 +62,8 @@ std::optional<std::string> check_options(const Options& options);
 
 // ---- colours ----
 
-// The colour of an EGA colour number (0..63): each component is 0, 85, 170 or 255 from its
-// two bits (red bits 2 and 5, green 1 and 4, blue 0 and 3; the first the stronger).
-chart::Rgb ega_rgb(uint8_t ega);
-// The colour symbol k is stitched in: its thread's exact colour when the key has an entry,
-// else the colour it shows on the screen.
-chart::Rgb symbol_rgb(const chart::Chart& chart, int k);
+// The colour symbol k is stitched in is chart::symbol_rgb: its thread's exact colour when
+// the key has an entry, else the colour it shows on the screen.
 // Whether a symbol drawn on that colour is better seen in white than in black.
 bool white_on(chart::Rgb background);
 

@@ -241,7 +241,7 @@ const Symbol_glyph& Document::glyph(int k, double size) {
 
 // One cell as the chart shows it, for the key.
 void Document::symbol_cell(double x, double y, double w, double h, int k, bool symbols_only) {
-    const chart::Rgb c = symbol_rgb(chart_, k);
+    const chart::Rgb c = chart::symbol_rgb(chart_, k);
     if (symbols_only)
         cairo_set_source_rgb(cr_, 1, 1, 1);
     else
@@ -304,7 +304,7 @@ void Document::fills(const Tile& t, double left, double top) {
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
     for (int k = 1; k <= chart::SYMBOLS; ++k) {
         if (runs[k].empty()) continue;
-        set_rgb(symbol_rgb(chart_, k));
+        set_rgb(chart::symbol_rgb(chart_, k));
         for (const Run& r : runs[k]) {
             const double y = r.y - t.y0;
             cairo_move_to(cr_, r.x - t.x0, y);
@@ -364,7 +364,7 @@ void Document::symbols(const Tile& t, double left, double top, bool symbols_only
     std::array<int, chart::SYMBOLS + 1> group_of{};
     for (int k = 1; k <= chart::SYMBOLS; ++k) {
         const Symbol_glyph& g = glyph(k, size);
-        const bool white = !symbols_only && white_on(symbol_rgb(chart_, k));
+        const bool white = !symbols_only && white_on(chart::symbol_rgb(chart_, k));
         group_of[k] = (g.mono ? 0 : 2) + (white ? 1 : 0);
     }
     for (int y = t.y0; y < t.y1; ++y)
@@ -500,7 +500,7 @@ void Document::picture(double x, double y, double w, double h) {
     std::array<uint32_t, 256> colours{};
     colours[0] = 0xFFFFFF;
     for (int k = 1; k <= chart::SYMBOLS; ++k) {
-        const chart::Rgb c = symbol_rgb(chart_, k);
+        const chart::Rgb c = chart::symbol_rgb(chart_, k);
         colours[k] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
     }
     for (int row = 0; row < chart_.height; ++row) {

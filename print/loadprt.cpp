@@ -2,6 +2,7 @@
 // of the next colour index, in the orientation of the table being loaded.
 #include "print/loadprt.h"
 
+#include "chart/decoder.h"
 #include "grid/findrow.h"
 #include "print/initprt.h"
 
@@ -12,19 +13,6 @@ int j = 0;
 // Set once the glyph file has given more images than the table holds: their rows are
 // dropped.
 bool table_full = false;
-
-// Row r of an interlaced image of h rows arrives as its n-th row: passes of every 8th row
-// from 0, every 8th from 4, every 4th from 2 and every 2nd from 1.
-int interlaced_row(int n, int h) {
-    static const int first[4] = {0, 4, 2, 1};
-    static const int step[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass) {
-        int rows = first[pass] < h ? (h - first[pass] + step[pass] - 1) / step[pass] : 0;
-        if (n < rows) return first[pass] + n * step[pass];
-        n -= rows;
-    }
-    return h; // past the image: dropped
-}
 
 unsigned char* glyph_bytes(int z) {
     return &print_stuff[z * PRINT_GLYPH_BYTES];
@@ -75,7 +63,7 @@ int Load_Prt_table(unsigned char* pixels, int linelen, int INTERLACED, int RESET
         j = 0;
     }
     if (table_full) return 0;
-    int row = INTERLACED ? interlaced_row(j, Image_height) : j;
+    int row = INTERLACED ? chart::interlaced_row(j, Image_height) : j;
     unsigned char* glyph = glyph_bytes(image_number);
     if (which_way_printing == COLUMN_GLYPHS)
         set_column_dots(glyph, pixels, linelen, row);

@@ -37,28 +37,6 @@ TEST(PatternAmounts, YarnHasTenPercentToSpare) {
     EXPECT_EQ(pattern::yarn_metres_for(0, 2.5), 0.0);
 }
 
-TEST(PatternColours, EgaColourNumbersGiveTheirComponents) {
-    struct Case {
-        uint8_t ega;
-        chart::Rgb rgb;
-    } cases[] = {
-        {0, {0, 0, 0}},     {63, {255, 255, 255}}, {4, {170, 0, 0}},   {36, {255, 0, 0}},
-        {20, {170, 85, 0}}, {7, {170, 170, 170}},  {56, {85, 85, 85}}, {1, {0, 0, 170}},
-        {9, {0, 0, 255}},   {18, {0, 255, 0}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(pattern::ega_rgb(c.ega), c.rgb) << int(c.ega);
-}
-
-TEST(PatternColours, KeyColourWinsOverTheScreenColour) {
-    chart::Chart c = two_halves();
-    EXPECT_EQ(pattern::symbol_rgb(c, 2), (chart::Rgb{227, 29, 66}));
-    // Symbol 3 has no key entry: palette entry 3 of the start palette is EGA colour 3.
-    EXPECT_EQ(pattern::symbol_rgb(c, 3), (chart::Rgb{0, 170, 170}));
-    c.palette[3] = 36;
-    EXPECT_EQ(pattern::symbol_rgb(c, 3), (chart::Rgb{255, 0, 0}));
-}
-
 TEST(PatternColours, SymbolInkContrastsWithTheCell) {
     EXPECT_TRUE(pattern::white_on({0, 0, 0}));
     EXPECT_TRUE(pattern::white_on({0, 0, 170}));
