@@ -9,6 +9,7 @@
 #include <memory>
 #include <vips/vips8>
 
+#include "import/gif_load.h"
 #include "import/vips_pixels.h"
 
 namespace import {
@@ -136,6 +137,14 @@ VImage exact_size(const VImage& image, int width, int height) {
     return out;
 }
 
+// A composed GIF frame as an sRGB image with alpha, in memory of its own.
+VImage gif_image(const Rgba_frame& frame) {
+    return VImage::new_from_memory(const_cast<uint8_t*>(frame.rgba.data()), frame.rgba.size(),
+                                   frame.width, frame.height, 4, VIPS_FORMAT_UCHAR)
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+        .copy_memory();
+}
+
 } // namespace
 
 void start_vips(const char* program) {
@@ -193,6 +202,7 @@ chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_
 
 chart::Result<std::pair<int, int>> picture_size(const std::string& path) {
     if (auto bad = check_readable(path)) return *bad;
+    if (is_gif(path)) return gif_screen_size(path);
     try {
         VImage header = open_header(path);
         bool sideways = turns_sideways(header);
@@ -210,9 +220,16 @@ chart::Result<std::pair<int, int>> picture_size(const std::string& path) {
 
 chart::Result<Picture> load_picture(const std::string& path, int width, int height) {
     if (auto bad = check_readable(path)) return *bad;
+    // GIFs are composed by giflib into the first frame on the screen; libvips reads the rest.
+    std::optional<Rgba_frame> gif;
+    if (is_gif(path)) {
+        auto frame = load_gif_first_frame(path);
+        if (auto* e = std::get_if<chart::Error>(&frame)) return *e;
+        gif = std::move(std::get<Rgba_frame>(frame));
+    }
     try {
-        VImage header = open_header(path);
-        VImage image = open_shrunk(path, header, width, height).autorot();
+        VImage image =
+            gif ? gif_image(*gif) : open_shrunk(path, open_header(path), width, height).autorot();
         Picture picture;
         picture.width = width;
         picture.height = height;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -49,27 +50,33 @@ std::vector<std::string> cases() {
     return names;
 }
 
-// Where libvips' GIF reader goes its own way, kept here as it stands so that a change is
-// seen: frames it builds from several images or places on the screen otherwise, images
-// without pixels it refuses, and two files the suite rejects that it reads.
-const std::map<std::string, std::string> libvips_differs = {
-    {"image-zero-width", "refused: no frames"},
-    {"image-zero-height", "refused: no frames"},
-    {"image-zero-size", "refused: no frames"},
-    {"image-inside-bg", "screen outside the image not transparent"},
-    {"image-outside-bg", "frame sized by the image, not the screen"},
-    {"image-overlap-bg", "frame sized by the image, not the screen"},
-    {"images-combine", "the first image alone, not the combined frame"},
-    {"images-overlap", "the first image alone, not the combined frame"},
-    {"high-color", "the first image alone, not the combined frame"},
-    {"dispose-restore-background", "first frame composed otherwise"},
-    {"dispose-restore-previous", "first frame composed otherwise"},
-    {"missing-pixels", "pixels past the data filled otherwise"},
-    {"no-eoi", "the last pixel otherwise"},
-    {"no-clear-and-eoi", "the last pixel otherwise"},
-    {"invalid-colors", "read, indices past the colour table shown"},
-    {"plain-text", "read, the text extension passed over"},
-};
+std::string flat(std::string text) {
+    return text.find('\n') == std::string::npos ? text : "(several lines) " + text;
+}
+
+// The pixels of a loaded picture unlike the expected RGBA, told in words (empty when all
+// agree): transparency must match, and the colour of every opaque pixel exactly.
+std::string pixels_unlike(const import::Picture& p, const std::string& rgba) {
+    int wrong = 0;
+    std::string first;
+    for (int i = 0; i < p.width * p.height; ++i) {
+        auto byte = [&](int k) { return static_cast<int>(static_cast<uint8_t>(rgba[4 * i + k])); };
+        bool opaque = byte(3) >= 128;
+        const chart::Rgb& c = p.rgb[i];
+        if (p.opaque[i] == opaque &&
+            (!opaque || (c.r == byte(0) && c.g == byte(1) && c.b == byte(2))))
+            continue;
+        if (wrong++ == 0) {
+            std::ostringstream o;
+            o << " (the first at " << i % p.width << "," << i / p.width << ": "
+              << (p.opaque[i] ? "" : "empty ") << int{c.r} << " " << int{c.g} << " " << int{c.b}
+              << ", expected " << (opaque ? "" : "empty ") << byte(0) << " " << byte(1) << " "
+              << byte(2) << ")";
+            first = o.str();
+        }
+    }
+    return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels unlike" + first;
+}
 
 TEST(GifSuite, FirstFramesAndRefusals) {
     if (!fs::exists(suite + "/TESTS")) GTEST_SKIP() << "no GIF test suite at " << suite;
@@ -77,17 +84,6 @@ TEST(GifSuite, FirstFramesAndRefusals) {
     int decoded = 0, refused = 0;
     for (const std::string& name : cases()) {
         SCOPED_TRACE(name);
-        if (libvips_differs.count(name)) {
-            // Whatever libvips makes of it, the converter answers with a picture or one
-            // line of reason, never a crash.
-            auto conf = read_conf(suite + "/" + name + ".conf");
-            auto size = import::picture_size(suite + "/" + conf["config"]["input"]);
-            if (auto* e = std::get_if<chart::Error>(&size)) {
-                EXPECT_FALSE(e->text.empty());
-                EXPECT_EQ(e->text.find('\n'), std::string::npos);
-            }
-            continue;
-        }
         auto conf = read_conf(suite + "/" + name + ".conf");
         std::string input = suite + "/" + conf["config"]["input"];
         int width = std::stoi(conf["config"]["width"]);
@@ -95,6 +91,7 @@ TEST(GifSuite, FirstFramesAndRefusals) {
         std::string frames = conf["config"]["frames"];
         auto size = import::picture_size(input);
         if (frames.empty()) {
+            // Refused, with one line of reason, by the size check or by the decoder.
             auto loaded =
                 std::holds_alternative<chart::Error>(size)
                     ? chart::Result<import::Picture>(std::get<chart::Error>(size))
@@ -103,50 +100,40 @@ TEST(GifSuite, FirstFramesAndRefusals) {
                 ADD_FAILURE() << "must be refused";
                 continue;
             }
-            EXPECT_FALSE(std::get<chart::Error>(loaded).text.empty());
+            const std::string& why = std::get<chart::Error>(loaded).text;
+            EXPECT_FALSE(why.empty());
+            EXPECT_EQ(why.find('\n'), std::string::npos) << why;
             ++refused;
             continue;
         }
         using Size = std::pair<int, int>;
-        if (name == "no-data") {
-            // No image at all, only the screen: libvips refuses it ("no frames"), and the
-            // converter with it, there being nothing to chart.
-            EXPECT_TRUE(std::holds_alternative<chart::Error>(size));
-            ++refused;
-            continue;
-        }
         if (!std::holds_alternative<Size>(size)) {
-            ADD_FAILURE() << std::get<chart::Error>(size).text;
+            ADD_FAILURE() << flat(std::get<chart::Error>(size).text);
             continue;
         }
         EXPECT_EQ(std::get<Size>(size), Size(width, height));
         auto loaded = import::load_picture(input, width, height);
         if (!std::holds_alternative<import::Picture>(loaded)) {
-            ADD_FAILURE() << std::get<chart::Error>(loaded).text;
+            ADD_FAILURE() << flat(std::get<chart::Error>(loaded).text);
             continue;
         }
-        const import::Picture& p = std::get<import::Picture>(loaded);
-        std::string first = frames.substr(0, frames.find(','));
-        std::string rgba = test_support::read_file(suite + "/" + conf[first]["pixels"]);
+        // The suite marks some files as wrongly made animations: several images with no
+        // delay between them, which by the format are one frame and which players show one
+        // image at a time only by adding a delay of their own. The converter keeps to the
+        // format: its frame is every image drawn in turn, the last frame the suite lists.
+        std::string frame = frames.substr(0, frames.find(','));
+        if (conf["config"]["force-animation"] == "yes")
+            frame = frames.substr(frames.rfind(',') + 1);
+        std::string rgba = test_support::read_file(suite + "/" + conf[frame]["pixels"]);
         if (rgba.size() != static_cast<size_t>(width) * height * 4) {
             ADD_FAILURE() << "expected pixels of another size";
             continue;
         }
-        int wrong = 0;
-        for (int i = 0; i < width * height; ++i) {
-            auto byte = [&](int k) { return static_cast<uint8_t>(rgba[4 * i + k]); };
-            bool opaque = byte(3) >= 128;
-            if (p.opaque[i] != opaque) {
-                ++wrong;
-            } else if (opaque) {
-                const chart::Rgb& c = p.rgb[i];
-                wrong += std::abs(c.r - byte(0)) > 1 || std::abs(c.g - byte(1)) > 1 ||
-                         std::abs(c.b - byte(2)) > 1;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "pixels unlike the expected first frame";
+        EXPECT_EQ(pixels_unlike(std::get<import::Picture>(loaded), rgba), "")
+            << "the expected frame is " << frame;
         ++decoded;
     }
+    std::cout << decoded << " cases decoded, " << refused << " refused\n";
     EXPECT_GT(decoded, 50);
     EXPECT_GT(refused, 5);
 }

@@ -1,0 +1,262 @@
+#include "import/gif_load.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vips/vips8>
+
+#include "import/vips_pixels.h"
+
+namespace import {
+
+namespace {
+
+using vips::VImage;
+
+struct Close_gif {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+using Gif = std::unique_ptr<GifFileType, Close_gif>;
+
+// The frame is composed in memory whole: screens beyond this many pixels are refused.
+constexpr double most_screen_pixels = 1e8;
+
+chart::Error failure(chart::Error_code code, std::string text) {
+    return {code, std::move(text)};
+}
+
+chart::Error gif_failure(int error) {
+    switch (error) {
+    case D_GIF_ERR_OPEN_FAILED:
+    case D_GIF_ERR_NOT_READABLE:
+        return failure(chart::Error_code::cannot_open, std::strerror(errno));
+    case D_GIF_ERR_READ_FAILED:
+    case D_GIF_ERR_NO_SCRN_DSCR:
+    case D_GIF_ERR_NO_IMAG_DSCR:
+        return failure(chart::Error_code::not_a_picture,
+                       "damaged or cut short (the GIF ends early)");
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return failure(chart::Error_code::no_memory, "not enough memory to read the GIF");
+    case D_GIF_ERR_NO_COLOR_MAP:
+        return failure(chart::Error_code::not_a_picture,
+                       "damaged GIF (an image without a colour table)");
+    case D_GIF_ERR_DATA_TOO_BIG:
+    case D_GIF_ERR_IMAGE_DEFECT:
+        return failure(chart::Error_code::no_pixels, "damaged GIF (bad image data)");
+    default:
+        return failure(chart::Error_code::not_a_picture, "damaged GIF (not readable)");
+    }
+}
+
+Gif open_gif(const std::string& path, int& error) {
+    error = 0;
+    return Gif(DGifOpenFileName(path.c_str(), &error));
+}
+
+// The file's bytes, read by giflib from memory so that the place it stops at is known.
+struct Source {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+int read_source(GifFileType* gif, GifByteType* out, int length) {
+    auto* source = static_cast<Source*>(gif->UserData);
+    size_t n =
+        std::min(static_cast<size_t>(std::max(length, 0)), source->bytes.size() - source->at);
+    std::memcpy(out, source->bytes.data() + source->at, n);
+    source->at += n;
+    return static_cast<int>(n);
+}
+
+// giflib reads LZW code sizes up to 8; the format allows up to 11 (codes of 12 bits), and
+// libvips' loader reads those.
+chart::Result<Rgba_frame> load_by_vips(const std::string& path) {
+    try {
+        VImage image = VImage::new_from_file(
+                           path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+                           .colourspace(VIPS_INTERPRETATION_sRGB);
+        if (!image.has_alpha()) image = image.bandjoin(255);
+        Rgba_frame frame{image.width(), image.height(),
+                         pixels_of<uint8_t>(image.cast(VIPS_FORMAT_UCHAR))};
+        if (frame.rgba.size() != static_cast<size_t>(frame.width) * frame.height * 4)
+            return failure(chart::Error_code::no_pixels, "damaged GIF (not readable)");
+        return frame;
+    } catch (const vips::VError& e) {
+        std::string why = e.what();
+        return failure(chart::Error_code::not_a_picture,
+                       "damaged GIF (" + why.substr(0, why.find('\n')) + ")");
+    }
+}
+
+chart::Result<std::pair<int, int>> screen_of(const GifFileType& gif) {
+    int w = gif.SWidth, h = gif.SHeight;
+    if (w <= 0 || h <= 0)
+        return failure(chart::Error_code::no_pixels, "no pixels: the GIF's screen is " +
+                                                         std::to_string(w) + " x " +
+                                                         std::to_string(h));
+    if (static_cast<double>(w) * h > most_screen_pixels)
+        return failure(chart::Error_code::too_wide,
+                       "too large: a GIF screen of " + std::to_string(w) + " x " +
+                           std::to_string(h) + " pixels (at most a hundred million)");
+    return std::pair{w, h};
+}
+
+// Rows of an image in the order its data gives them.
+std::vector<int> row_order(int height, bool interlaced) {
+    std::vector<int> rows;
+    rows.reserve(height);
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            rows.push_back(y);
+        return rows;
+    }
+    const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = start[pass]; y < height; y += step[pass])
+            rows.push_back(y);
+    return rows;
+}
+
+// Reads the blocks of an extension; a graphic control block is kept in gcb.
+std::optional<chart::Error> read_extension(GifFileType* gif, GraphicsControlBlock& gcb,
+                                           bool& have_gcb) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return gif_failure(gif->Error);
+    if (code == PLAINTEXT_EXT_FUNC_CODE)
+        return failure(chart::Error_code::not_a_picture,
+                       "a GIF with a plain-text block (text for the viewer to draw) is not read");
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
+        if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
+            return failure(chart::Error_code::not_a_picture,
+                           "damaged GIF (a short graphic control block)");
+        have_gcb = true;
+    }
+    while (block != nullptr)
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return gif_failure(gif->Error);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool is_gif(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[6] = {};
+    if (!in.read(head, sizeof head)) return false;
+    return std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0;
+}
+
+chart::Result<std::pair<int, int>> gif_screen_size(const std::string& path) {
+    int error = 0;
+    Gif gif = open_gif(path, error);
+    if (!gif) return gif_failure(error);
+    return screen_of(*gif);
+}
+
+chart::Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
+    Source source;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return failure(chart::Error_code::cannot_open, std::strerror(errno));
+        source.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) return failure(chart::Error_code::cannot_open, std::strerror(errno));
+    }
+    int error = 0;
+    Gif gif(DGifOpen(&source, read_source, &error));
+    if (!gif) return gif_failure(error);
+    auto screen = screen_of(*gif);
+    if (auto* e = std::get_if<chart::Error>(&screen)) return *e;
+    Rgba_frame frame;
+    std::tie(frame.width, frame.height) = std::get<std::pair<int, int>>(screen);
+    // The background is transparent: a viewer shows what lies behind the picture.
+    frame.rgba.assign(static_cast<size_t>(frame.width) * frame.height * 4, 0);
+
+    GraphicsControlBlock gcb{};
+    bool have_gcb = false;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return gif_failure(gif->Error);
+        if (type == TERMINATE_RECORD_TYPE) return frame;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (auto bad = read_extension(gif.get(), gcb, have_gcb)) return *bad;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            return failure(chart::Error_code::not_a_picture, "damaged GIF (an unknown block)");
+
+        const bool described = DGifGetImageDesc(gif.get()) != GIF_ERROR;
+        const GifImageDesc& image = gif->Image;
+        // An image without pixels adds nothing, and such files often give no data for it:
+        // the frame is complete as it stands.
+        if (image.Width <= 0 || image.Height <= 0) return frame;
+        if (!described) {
+            // The code size is the last byte giflib read.
+            int code_size = source.at > 0 ? source.bytes[source.at - 1] : 0;
+            if (gif->Error == D_GIF_ERR_READ_FAILED && code_size > 8) {
+                if (code_size <= 11) return load_by_vips(path);
+                return failure(chart::Error_code::bad_code_size, "damaged GIF (a code size of " +
+                                                                     std::to_string(code_size) +
+                                                                     "; at most 11)");
+            }
+            return gif_failure(gif->Error);
+        }
+        const ColorMapObject* colours = image.ColorMap ? image.ColorMap : gif->SColorMap;
+        if (colours == nullptr)
+            return failure(chart::Error_code::not_a_picture,
+                           "damaged GIF (an image without a colour table)");
+        const int transparent = have_gcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
+        const int disposal = have_gcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
+        std::vector<uint8_t> before;
+        if (disposal == DISPOSE_PREVIOUS) before = frame.rgba;
+
+        // One pixel at a time, so that data ending early is known to the pixel.
+        bool data_ended = false;
+        for (int y : row_order(image.Height, image.Interlace)) {
+            for (int x = 0; x < image.Width && !data_ended; ++x) {
+                GifPixelType index = 0;
+                if (DGifGetLine(gif.get(), &index, 1) == GIF_ERROR) {
+                    // Data that ends before the image is full leaves the rest unpainted.
+                    if (gif->Error != D_GIF_ERR_EOF_TOO_SOON) return gif_failure(gif->Error);
+                    data_ended = true;
+                    break;
+                }
+                if (index == transparent) continue;
+                if (index >= colours->ColorCount)
+                    return failure(chart::Error_code::no_pixels,
+                                   "damaged GIF (a colour index past its colour table)");
+                long sx = long{image.Left} + x, sy = long{image.Top} + y;
+                if (sx >= frame.width || sy >= frame.height) continue;
+                const GifColorType& c = colours->Colors[index];
+                uint8_t* p = &frame.rgba[4 * (static_cast<size_t>(sy) * frame.width + sx)];
+                p[0] = c.Red;
+                p[1] = c.Green;
+                p[2] = c.Blue;
+                p[3] = 255;
+            }
+            if (data_ended) break;
+        }
+        // The first frame ends with an image that is followed by a delay (or when the data
+        // breaks off: what follows cannot be read).
+        if (data_ended || (have_gcb && gcb.DelayTime > 0)) return frame;
+        if (disposal == DISPOSE_BACKGROUND) {
+            for (long y = image.Top;
+                 y < std::min<long>(frame.height, long{image.Top} + image.Height); ++y)
+                for (long x = image.Left;
+                     x < std::min<long>(frame.width, long{image.Left} + image.Width); ++x)
+                    std::fill_n(&frame.rgba[4 * (static_cast<size_t>(y) * frame.width + x)], 4, 0);
+        } else if (disposal == DISPOSE_PREVIOUS) {
+            frame.rgba = std::move(before);
+        }
+        have_gcb = false;
+    }
+}
+
+} // namespace import

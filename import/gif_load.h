@@ -1,0 +1,35 @@
+// GIF pictures read with giflib, so that the converter takes the first frame of any GIF as
+// a viewer shows it: the images up to the first one followed by a delay drawn in turn on
+// the logical screen, transparency kept, and the screen transparent wherever no image
+// gives a pixel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/codec.h"
+
+namespace import {
+
+// The first frame, 8-bit RGBA row by row from the top, alpha 0 where it has no pixel.
+struct Rgba_frame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Whether the file starts as a GIF does ("GIF87a" or "GIF89a").
+bool is_gif(const std::string& path);
+
+// The size of the logical screen, without decoding any image; an error for a screen
+// without pixels or too large to compose.
+chart::Result<std::pair<int, int>> gif_screen_size(const std::string& path);
+
+// The first frame composed on the logical screen. Within it, an image's disposal is done
+// before the next image is drawn. Damaged data, a colour index past its colour table and a
+// plain-text block (text the viewer would draw) are refused; image data that ends early
+// leaves the rest of the frame transparent.
+chart::Result<Rgba_frame> load_gif_first_frame(const std::string& path);
+
+} // namespace import
