@@ -8,12 +8,12 @@ jobs="${GIFCHT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 "$top/scripts/install-deps.sh"
 
 echo "== optimised build and tests"
-"$top/scripts/build.sh"
+"$top/scripts/build.sh" -DGIFCHT_WERROR=ON
 (cd "$top/build" && ctest --output-on-failure -j "$jobs")
 
 echo "== sanitizer build and tests"
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGIFCHT_SANITIZE=ON \
-  -DGIFCHT_BENCH=OFF >/dev/null
+  -DGIFCHT_BENCH=OFF -DGIFCHT_WERROR=ON >/dev/null
 cmake --build "$top/build-asan" -j "$jobs"
 (cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" -LE window)
 echo "== all tests passed"
