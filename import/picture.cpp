@@ -137,12 +137,12 @@ VImage exact_size(const VImage& image, int width, int height) {
     return out;
 }
 
-// A composed GIF frame as an sRGB image with alpha, in memory of its own.
+// A composed GIF frame as an sRGB image with alpha, reading the frame's memory: the frame
+// must outlive every use of the image.
 VImage gif_image(const Rgba_frame& frame) {
     return VImage::new_from_memory(const_cast<uint8_t*>(frame.rgba.data()), frame.rgba.size(),
                                    frame.width, frame.height, 4, VIPS_FORMAT_UCHAR)
-        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-        .copy_memory();
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 } // namespace
