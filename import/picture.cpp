@@ -236,6 +236,11 @@ chart::Result<Picture> load_picture(const std::string& path, int width, int heig
         picture.source_width = image.width();
         picture.source_height = image.height();
 
+        // The loaders decode while the pixels below are computed, on several threads. A
+        // cut-short file fails there, but libvips may drop the failure on the way to us
+        // (a condition of ifthenelse, a race between its workers) and hand back zeros: its
+        // error buffer still holds the loader's words, so that is where we look.
+        vips_error_clear();
         Split parts = split_alpha(to_srgb_space(image));
         VImage linear = parts.colour.colourspace(VIPS_INTERPRETATION_scRGB);
         VImage alpha =
@@ -265,6 +270,8 @@ chart::Result<Picture> load_picture(const std::string& path, int width, int heig
             rgb_linear.colourspace(VIPS_INTERPRETATION_sRGB).cast(VIPS_FORMAT_UCHAR));
         std::vector<float> alphas = pixels_of<float>(ready[3]);
 
+        if (std::string left = vips_error_buffer(); !left.empty())
+            return failure(chart::Error_code::not_a_picture, load_failure(vips::VError(left)));
         size_t n = static_cast<size_t>(width) * height;
         if (lab.size() != 3 * n || rgb.size() != 3 * n || alphas.size() != n)
             return failure(chart::Error_code::no_pixels, "the picture could not be reduced");

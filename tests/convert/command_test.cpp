@@ -246,6 +246,21 @@ TEST_F(CommandTest, ChartFileIsTakenAsItStands) {
     EXPECT_EQ(rows[1][2], "Anchor");
 }
 
+// A picture without an opaque pixel is no error: its chart is all empty stitches and its
+// key lists no symbol.
+TEST_F(CommandTest, FullyTransparentPictureGivesAnEmptyChart) {
+    magick("-size 20x10 xc:none", "clear.png");
+    ASSERT_EQ(run("clear.png clear.cht").status, 0);
+    chart::Chart c = read_chart(dir_ + "/clear.cht");
+    EXPECT_EQ(c.width, 20);
+    EXPECT_EQ(c.height, 10);
+    EXPECT_EQ(std::count(c.stitches.begin(), c.stitches.end(), 0), 200);
+    EXPECT_FALSE(c.has_key());
+    ASSERT_EQ(run("clear.png clear.csv").status, 0);
+    EXPECT_EQ(test_support::read_file(dir_ + "/clear.csv"),
+              "symbol,index,brand,code,name,rgb,stitches\n");
+}
+
 // On a terminal the steps show on one line of stderr, rewritten in place and wiped at the
 // end (util-linux's script gives the run a terminal).
 TEST_F(CommandTest, ProgressOnlyOnATerminal) {
@@ -288,6 +303,13 @@ TEST_F(CommandTest, BadInputIsRefusedAndNothingIsWritten) {
     test_support::write_file(dir_ + "/empty.png", "");
     test_support::write_file(dir_ + "/short.png", png.substr(0, png.size() / 2));
     test_support::write_file(dir_ + "/short.jpg", jpeg.substr(0, jpeg.size() / 3));
+    // A progressive JPEG cut short after its first scans: libvips reports the short file
+    // only when the pixels are computed.
+    std::string progressive =
+        test_support::read_file(magick("granite: -interlace Plane -quality 85", "prog.jpg"));
+    for (size_t n : {1000, 2000})
+        test_support::write_file(dir_ + "/prog" + std::to_string(n) + ".jpg",
+                                 progressive.substr(0, n));
     // PNG headers claiming 20000000 x 20000000 pixels (beyond what libvips opens) and
     // 100000 x 100000 (beyond what the converter takes on).
     magick("-size 1x1 xc:red", "tiny.png");
@@ -310,6 +332,8 @@ TEST_F(CommandTest, BadInputIsRefusedAndNothingIsWritten) {
         {"not a picture", "text.png out.cht", 1, "text.png"},
         {"cut short PNG", "short.png out.cht", 1, "short.png"},
         {"cut short JPEG", "short.jpg out.cht", 1, "short.jpg"},
+        {"progressive JPEG cut at 1000 bytes", "prog1000.jpg out.cht", 1, "prog1000.jpg"},
+        {"progressive JPEG cut at 2000 bytes", "prog2000.jpg out.cht", 1, "prog2000.jpg"},
         {"empty", "empty.png out.cht", 1, "empty.png"},
         {"too large for libvips", "huge.png out.cht", 1, "huge.png"},
         {"too large to take on", "large.png out.cht", 1, "large.png"},
