@@ -7,6 +7,7 @@
 # Usage: install_test.sh tree|package BUILD_DIR
 set -euo pipefail
 mode="$1" build="$2"
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -34,14 +35,15 @@ esac
 root="$work/root/usr"
 for f in bin/gifcht share/gifcht/allmenus.fle share/gifcht/error.msg share/gifcht/prtgif.dta \
          share/gifcht/gifcht.cfg share/gifcht/gifchtpt.cfg share/gifcht/printers/9pin.cfg \
-         share/man/man1/gifcht.1 share/applications/gifcht.desktop \
+         share/man/man1/gifcht.1.gz share/applications/gifcht.desktop \
          share/icons/hicolor/128x128/apps/gifcht.png \
-         share/doc/gifcht/README.md share/doc/gifcht/LICENSE share/doc/gifcht/NOTICE; do
+         share/doc/gifcht/README.md share/doc/gifcht/LICENSE share/doc/gifcht/NOTICE \
+         share/doc/gifcht/copyright; do
   [ -s "$root/$f" ] || fail "$f not installed"
 done
 if [ -x "$build/gifcht-convert" ]; then
   [ -x "$root/bin/gifcht-convert" ] || fail "bin/gifcht-convert not installed"
-  [ -s "$root/share/man/man1/gifcht-convert.1" ] || fail "gifcht-convert.1 not installed"
+  [ -s "$root/share/man/man1/gifcht-convert.1.gz" ] || fail "gifcht-convert.1.gz not installed"
 fi
 [ -n "$(find "$root/share/gifcht" -maxdepth 1 \( -name "*.gif" -o -name "*.cht" \))" ] || fail "no samples installed"
 desktop-file-validate "$root/share/applications/gifcht.desktop" || fail "desktop entry"
@@ -49,8 +51,48 @@ grep -qx 'Terminal=false' "$root/share/applications/gifcht.desktop" || fail "Ter
 file "$root/share/icons/hicolor/128x128/apps/gifcht.png" | grep -q 'PNG image data, 128 x 128' \
   || fail "icon is not a 128 x 128 PNG"
 cmp -s "$root/share/doc/gifcht/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE text"
-MANWIDTH=80 man --warnings -l "$root/share/man/man1/gifcht.1" > /dev/null 2> "$work/man.err" || true
-[ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man page warnings"; }
+
+# The man pages are compressed without a name or time stamp, hold the pages of the
+# source tree, and `man` finds and shows them in the installed tree.
+[ -z "$(find "$root/share/man" -name '*.1')" ] || fail "uncompressed man pages installed"
+for gz in "$root"/share/man/man1/*.1.gz; do
+  page="$(basename "$gz" .gz)"
+  gunzip -c "$gz" | cmp -s - "$source_dir/docs/$page" || fail "$page.gz is not docs/$page"
+  # Bytes 4..8 of a gzip header: the flags (FNAME is bit 3) and the time stamp.
+  [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' ')" = 0000000000 ] \
+    || fail "$page.gz carries a name or a time stamp (not gzip -n)"
+  found="$(MANPATH="$root/share/man" man -w "${page%.1}" 2>&1 || true)"
+  [ "$found" = "$gz" ] || fail "man -w ${page%.1} finds '$found', not $gz"
+  MANWIDTH=80 MANPATH="$root/share/man" man --warnings "${page%.1}" > "$work/man.txt" 2> "$work/man.err" || true
+  [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "$page: man page warnings"; }
+  grep -q "${page%.1}" "$work/man.txt" || fail "$page: man shows nothing"
+done
+
+# Every picture the installed README shows is installed beside it, as in the source tree.
+doc="$root/share/doc/gifcht"
+pictures="$(grep -oE '!\[[^]]*\]\([^) ]+|<img[^>]*src="[^"]+"' "$doc/README.md" \
+  | sed -E 's/^!\[[^]]*\]\(//; s/^<img[^>]*src="//; s/"$//' | grep -vE '^([a-z]+:|/)' || true)"
+[ -n "$pictures" ] || fail "no pictures found in the installed README"
+for picture in $pictures; do
+  [ -s "$doc/$picture" ] || fail "the README shows $picture, not installed in share/doc/gifcht"
+  cmp -s "$doc/$picture" "$source_dir/$picture" || fail "$picture differs from the source tree's"
+done
+
+# The copyright file is in the machine-readable format, the program GPL-3.0-or-later,
+# and it names every piece of outside data NOTICE names, by its Debian package.
+copyright="$doc/copyright"
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "copyright is not in the machine-readable format"
+awk '/^Files: \*$/ { f = 1; next } /^$/ { f = 0 } f && /^License: GPL-3\+$/ { ok = 1 } END { exit !ok }' \
+  "$copyright" || fail "copyright: Files: * is not GPL-3+"
+for package in $(grep -oE 'Package: +[a-z0-9.+-]+' "$doc/NOTICE" | awk '{ print $2 }'); do
+  grep -q "$package" "$copyright" || fail "copyright does not name $package"
+done
+# Every licence a Files paragraph names has its own paragraph.
+for licence in $(awk '/^Files:/ { f = 1 } /^$/ { f = 0 } f && /^License:/ { print $2 }' "$copyright" | sort -u); do
+  grep -qx "License: $licence" <(awk '/^Files:/ { f = 1 } /^$/ { f = 0 } !f' "$copyright") \
+    || fail "copyright: no paragraph for the licence $licence"
+done
 
 # The start screen in the ready directory, and the installed program's in the same
 # place once the data files are gone. Both runs start in one directory, as the status
