@@ -25,7 +25,15 @@ package)
   # The dependencies come from what the programs link.
   grep -q '^ Depends:.*libsdl2' <<< "$info" || fail "no libsdl2 dependency worked out"
   grep -q '^ Depends:.*libc6' <<< "$info" || fail "no libc6 dependency worked out"
+  # Its change log is where Debian looks for it, and gives the package's version.
   dpkg-deb -x "$deb" "$work/root"
+  changelog="$work/root/usr/share/doc/gifcht/changelog.gz"
+  [ -s "$changelog" ] || fail "no changelog.gz in the package"
+  gunzip -c "$changelog" > "$work/changelog"
+  [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] \
+    || fail "the change log's version is not the package's"
+  # The description's lines fit a terminal.
+  ! dpkg-deb -f "$deb" Description | awk 'length > 80' | grep -q . || fail "description lines over 80 characters"
   ;;
 *)
   fail "mode $mode"
