@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,10 +48,14 @@ class Recovery : public ::testing::Test {
         return test_support::run_program(dir, script, {{"XDG_STATE_HOME", state}});
     }
     // The chart file F3 writes after the same edit: what the recovery file must be.
-    std::string reference() {
+    // With a picture, the screen as the edit left it too.
+    std::string reference(test_support::Picture* edited = nullptr) {
         const std::string ref_dir = test_support::make_ready_dir("recover_ref");
-        test_support::run_program(ref_dir, EDIT + SAVE + "key F10\n",
+        test_support::run_program(ref_dir, EDIT + "shot edited.png\n" + SAVE + "key F10\n",
                                   {{"XDG_STATE_HOME", ref_dir + "/state"}});
+        if (edited != nullptr) {
+            EXPECT_TRUE(test_support::read_png(ref_dir + "/edited.png", edited));
+        }
         std::string bytes = read_file(ref_dir + "/REF.CHT");
         EXPECT_FALSE(fs::exists(ref_dir + "/state/gifcht/recovered.cht"))
             << "a saved chart needs no recovery";
@@ -135,15 +140,56 @@ TEST_F(Recovery, ItsPlaceFollowsTheEnvironment) {
 }
 
 // A signal ends the program at its next poll, with the recovery file written first. The
-// idle rule is set high, so that each line takes a good part of a second: the shot after
-// the edit says that the edit is done, and the cursor moves after it (no change to the
-// chart) keep the program running long after the signal is sent.
-class Signals : public Recovery, public ::testing::WithParamInterface<int> {};
+// edit comes by the idle rule, then the shot: a whole shot that shows the edit says that
+// the edit is done. The cursor moves after it (no change to the chart) would keep the
+// program running for most of an hour, so that the signal always finds it running.
+class Signals : public Recovery, public ::testing::WithParamInterface<int> {
+  protected:
+    using Clock = std::chrono::steady_clock;
+    // Bounds of a run that goes wrong, far beyond what a loaded machine needs.
+    static constexpr std::chrono::seconds PATIENCE{300};
+
+    // Whether the child has ended, without reaping it.
+    static bool has_ended(pid_t pid) {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid;
+    }
+    // The screenshot once it is whole (the program opens the file before it writes it),
+    // or nothing when the program ends or the time is up first.
+    static std::optional<test_support::Picture> whole_shot(const std::string& path, pid_t pid) {
+        const auto deadline = Clock::now() + PATIENCE;
+        for (;;) {
+            test_support::Picture p;
+            if (test_support::read_png(path, &p)) return p;
+            if (has_ended(pid) || Clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // The child's wait status once it has ended; SIGKILL first when it has not in time.
+    static int ended_status(pid_t pid, bool* in_time) {
+        const auto deadline = Clock::now() + PATIENCE;
+        *in_time = true;
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                *in_time = false;
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status;
+    }
+};
 
 TEST_P(Signals, EndTheProgramWithTheRecoveryWritten) {
-    const std::string want = reference();
+    test_support::Picture edited_screen;
+    const std::string want = reference(&edited_screen);
+    ASSERT_EQ(edited_screen.width, 640);
     std::string script = EDIT + "shot edited.png\n";
-    for (int k = 0; k < 300; ++k)
+    for (int k = 0; k < 20000; ++k)
         script += k % 2 ? "key Right\n" : "key Left\n";
     test_support::write_file(dir + "/test.script", script);
     const std::string program = std::string(GIFCHT_BINARY_DIR) + "/gifcht";
@@ -157,26 +203,31 @@ TEST_P(Signals, EndTheProgramWithTheRecoveryWritten) {
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, (dir + "/output.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const fs::path start = fs::current_path();
-    fs::current_path(dir);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data());
-    fs::current_path(start);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(dir + "/edited.png") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool edited = fs::exists(dir + "/edited.png");
-    ::kill(pid, edited ? GetParam() : SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(edited) << "the program never reached its edit";
+
+    const std::optional<test_support::Picture> shot = whole_shot(dir + "/edited.png", pid);
+    // The grid as the same edit left it in the reference run (the status line below it
+    // names the directory, which differs).
+    const bool edited = shot && shot->width == 640 && shot->height == 350 &&
+                        shot->same_region(edited_screen, 0, 0, 639, 334);
+    const bool running = !has_ended(pid);
+    ::kill(pid, edited && running ? GetParam() : SIGKILL);
+    bool in_time = false;
+    const int status = ended_status(pid, &in_time);
+    ASSERT_TRUE(shot) << "no whole screenshot: the program never reached its edit\n"
+                      << read_file(dir + "/output.txt");
+    ASSERT_TRUE(edited) << "the screenshot does not show the edit";
+    ASSERT_TRUE(running) << "the program ended before the signal";
+    ASSERT_TRUE(in_time) << "the signal did not end the program";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir + "/output.txt");
     ASSERT_TRUE(fs::exists(recovered()));
     EXPECT_EQ(read_file(recovered()), want);
 }
