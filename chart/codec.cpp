@@ -95,12 +95,18 @@ Result<Chart> read_chart_file(const std::string& path) {
 }
 
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind) {
+    return write_chart(chart, kind, Write_options{});
+}
+
+std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write_options& options) {
+    const bool full = options.full_color_table && code_size_of(kind) == 8;
     std::vector<uint8_t> bytes;
     {
         Byte_sink out(bytes);
         write_signature(out, kind);
-        write_screen_descriptor(out, chart.width, chart.height);
+        write_screen_descriptor(out, chart.width, chart.height, full ? 256 : PALETTE_SIZE);
         write_color_table(out, chart.palette);
+        if (full) write_default_symbol_colors(out, chart.palette);
         write_image_descriptor(out, chart.width, chart.height);
         if (kind == File_kind::chart)
             write_settings_block(out, {chart.symbol_colors, chart.gauge, chart.lines});

@@ -55,6 +55,15 @@ Result<Chart> read_chart_file(const std::string& path);
 // key has an entry), or a print image (code size 4: every stitch must be below 16).
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind);
 
+// How a picture file may be written besides the program's own way.
+struct Write_options {
+    // A colour table of 256 entries, not 16: entries 0..15 the palette, entry v >= 16 the
+    // palette colour that stitch value v is drawn in when nothing has changed it
+    // (default_symbol_color), so that other readers show every stitch as F1 does.
+    bool full_color_table = false;
+};
+std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write_options& options);
+
 // The thread key block follows the image data of a chart file, before the trailer: a GIF
 // application extension (0x21 0xFF, 11 bytes "GIFCHTKY1.0"), data sub-blocks holding
 // UTF-8 lines "index\tbrand\tcode\tname\trrggbb\n" (index 1..253, rrggbb lower-case hex)

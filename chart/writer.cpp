@@ -8,7 +8,14 @@
 namespace chart {
 
 namespace {
-constexpr int SCREEN_FLAGS = 0xE3; // a global table of 16 entries, 4 bits of colour
+constexpr int SCREEN_FLAGS = 0xE3;     // a global table of 16 entries, 4 bits of colour
+constexpr int FULL_TABLE_FLAGS = 0xE7; // the same with 256 entries
+
+void put_rgb(Byte_sink& out, Rgb c) {
+    out.put(c.r);
+    out.put(c.g);
+    out.put(c.b);
+}
 } // namespace
 
 int code_size_of(File_kind kind) {
@@ -19,21 +26,22 @@ void write_signature(Byte_sink& out, File_kind kind) {
     out.write(kind == File_kind::chart ? "CHTV32" : "GIF87a", 6);
 }
 
-void write_screen_descriptor(Byte_sink& out, int width, int height) {
+void write_screen_descriptor(Byte_sink& out, int width, int height, int table_entries) {
     out.put_word(width);
     out.put_word(height);
-    out.put(SCREEN_FLAGS);
+    out.put(table_entries > PALETTE_SIZE ? FULL_TABLE_FLAGS : SCREEN_FLAGS);
     out.put(0); // background
     out.put(0); // aspect
 }
 
 void write_color_table(Byte_sink& out, const std::array<uint8_t, PALETTE_SIZE>& palette) {
-    for (uint8_t v : palette) {
-        Rgb c = rgb_of_ega(v & 63);
-        out.put(c.r);
-        out.put(c.g);
-        out.put(c.b);
-    }
+    for (uint8_t v : palette)
+        put_rgb(out, rgb_of_ega(v & 63));
+}
+
+void write_default_symbol_colors(Byte_sink& out, const std::array<uint8_t, PALETTE_SIZE>& palette) {
+    for (int v = PALETTE_SIZE; v < 256; ++v)
+        put_rgb(out, rgb_of_ega(palette[default_symbol_color(v)] & 63));
 }
 
 void write_image_descriptor(Byte_sink& out, int width, int height) {

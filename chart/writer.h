@@ -18,10 +18,14 @@ int code_size_of(File_kind kind);
 
 // "CHTV32" for a chart file, "GIF87a" for the others.
 void write_signature(Byte_sink& out, File_kind kind);
-// The screen of width x height with a global table of 16 entries.
-void write_screen_descriptor(Byte_sink& out, int width, int height);
+// The screen of width x height with a global table of 16 entries (or 256).
+void write_screen_descriptor(Byte_sink& out, int width, int height,
+                             int table_entries = PALETTE_SIZE);
 // The 16 palette entries (EGA colour numbers), each component at 0, 85, 170 or 255.
 void write_color_table(Byte_sink& out, const std::array<uint8_t, PALETTE_SIZE>& palette);
+// Entries 16..255 of a 256-entry table: entry v the palette colour of
+// default_symbol_color(v).
+void write_default_symbol_colors(Byte_sink& out, const std::array<uint8_t, PALETTE_SIZE>& palette);
 // The image separator and the image of width x height at 0, 0: not interlaced, no local
 // table.
 void write_image_descriptor(Byte_sink& out, int width, int height);

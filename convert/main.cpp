@@ -88,7 +88,7 @@ output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progres
     case convert::Output_kind::chart:
         return chart::write_chart(c, chart::File_kind::chart);
     case convert::Output_kind::picture:
-        return chart::write_chart(c, chart::File_kind::picture);
+        return convert::picture_file_bytes(c);
     case convert::Output_kind::png:
         return convert::png_bytes(c);
     case convert::Output_kind::csv: {

@@ -20,6 +20,14 @@ std::vector<long> stitch_counts(const chart::Chart& chart);
 // A PNG of one pixel per stitch, 8-bit RGBA, empty stitches fully transparent (libvips).
 std::vector<uint8_t> png_bytes(const chart::Chart& chart);
 
+// A picture file (.gif) for F1, which draws stitch value v in palette entry
+// default_symbol_color(v) and takes entries 1..14 from the file: each symbol used becomes
+// a value drawn in the entry the chart shows its thread in (p, p + 28, p + 42, ... for
+// entry p; a thread on entry 0, 15 or an entry F1 would not take from the file moves to
+// the nearest entry it would), written with the full 256-entry colour table so that other
+// readers show the same colours.
+std::vector<uint8_t> picture_file_bytes(const chart::Chart& chart);
+
 // The key, one line per symbol used, most stitches first, after the header line
 // "symbol,index,brand,code,name,rgb,stitches". Fields holding a comma, a quote or a line
 // break are quoted as CSV does.

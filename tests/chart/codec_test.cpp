@@ -305,6 +305,37 @@ TEST(Writer, GiflibReadsThePictureAndItsColours) {
     DGifCloseFile(gif, &err);
 }
 
+// The full colour table: the default file with 240 entries more after the palette and the
+// table size in the screen flags, entry v the palette colour of default_symbol_color(v);
+// read back it is the same chart.
+TEST(Writer, FullColourTableAddsTheDefaultSymbolColoursAndNothingElse) {
+    Chart c = noisy_chart(20, 12, 200, 3);
+    c.palette[5] = 0x2B;
+    const Bytes plain = chart::write_chart(c, File_kind::picture);
+    const Bytes full = chart::write_chart(c, File_kind::picture, {.full_color_table = true});
+    const size_t table_end = 13 + 16 * 3;
+    ASSERT_EQ(full.size(), plain.size() + 240 * 3);
+    EXPECT_EQ(plain[10], 0xE3);
+    EXPECT_EQ(full[10], 0xE7);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 10, full.begin()));
+    EXPECT_TRUE(std::equal(plain.begin() + 11, plain.begin() + table_end, full.begin() + 11));
+    EXPECT_TRUE(std::equal(plain.begin() + table_end, plain.end(), full.begin() + table_end + 720));
+    for (int v : {16, 19, 29, 253, 255}) {
+        const size_t at = table_end + (v - 16) * 3;
+        const size_t entry = 13 + chart::default_symbol_color(v) * 3;
+        EXPECT_TRUE(std::equal(full.begin() + at, full.begin() + at + 3, full.begin() + entry))
+            << v;
+    }
+    auto back = chart::read_chart(full);
+    ASSERT_TRUE(std::holds_alternative<Chart>(back));
+    EXPECT_EQ(std::get<Chart>(back).stitches, c.stitches);
+    EXPECT_EQ(std::get<Chart>(back).palette, std::get<Chart>(chart::read_chart(plain)).palette);
+    // A print image has a table of 16 entries whatever is asked.
+    EXPECT_EQ(chart::write_chart(noisy_chart(4, 4, 16, 1), File_kind::print_image,
+                                 {.full_color_table = true})[10],
+              0xE3);
+}
+
 // ---- the decoder's end ----
 
 // Image data of code size 8 that is n bytes of 0xFF: every code the one being defined.

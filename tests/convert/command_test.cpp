@@ -246,6 +246,76 @@ TEST_F(CommandTest, ChartFileIsTakenAsItStands) {
     EXPECT_EQ(rows[1][2], "Anchor");
 }
 
+// The picture file shows each stitch in the screen colour its thread has in the chart: the
+// entry the chart draws its symbol in, or for a thread on black or white the nearest
+// entry F1 takes from the file. giflib and ImageMagick read every pixel in that colour,
+// and the converter reading the picture file back finds only those colours.
+TEST_F(CommandTest, PictureFileShowsTheThreadsScreenColours) {
+    magick("rose:", "rose.png");
+    ASSERT_EQ(run("--threads dmc --colours 8 rose.png r.cht").status, 0);
+    ASSERT_EQ(run("r.cht r.gif").status, 0);
+    chart::Chart c = read_chart(dir_ + "/r.cht");
+    auto screen = [&](int entry) {
+        int ega = c.palette[entry];
+        uint32_t rgb = 0;
+        for (int shift : {5, 4, 3}) {
+            int hi = (ega >> (shift - 3)) & 1, lo = (ega >> shift) & 1;
+            rgb = rgb << 8 | static_cast<uint32_t>((2 * hi + lo) * 0x55);
+        }
+        return rgb;
+    };
+    std::set<uint32_t> shown; // the colours the stitches may have in the picture file
+    for (int e = 1; e <= 14; ++e)
+        shown.insert(screen(e));
+
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName((dir_ + "/r.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    ASSERT_NE(gif->SColorMap, nullptr);
+    ASSERT_EQ(gif->SColorMap->ColorCount, 256);
+    ASSERT_EQ(gif->ImageCount, 1);
+    const SavedImage& image = gif->SavedImages[0];
+    std::string gm = dir_ + "/r.rgb";
+    ASSERT_EQ(
+        std::system(("convert " + quote(dir_ + "/r.gif") + " -depth 8 rgb:" + quote(gm)).c_str()),
+        0);
+    std::string magick_rgb = test_support::read_file(gm);
+    ASSERT_EQ(magick_rgb.size(), c.stitches.size() * 3);
+    int wrong = 0, off_entry = 0;
+    for (size_t i = 0; i < c.stitches.size(); ++i) {
+        int v = image.RasterBits[i];
+        GifColorType g = gif->SColorMap->Colors[v];
+        uint32_t by_giflib = uint32_t{g.Red} << 16 | uint32_t{g.Green} << 8 | g.Blue;
+        auto m = [&](int k) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(magick_rgb[3 * i + k]));
+        };
+        uint32_t by_magick = m(0) << 16 | m(1) << 8 | m(2);
+        int k = c.stitches[i];
+        if (k == 0) {
+            wrong += v != 0;
+            continue;
+        }
+        // As F1 draws it: value v in its default entry, which the file's table sets.
+        uint32_t f1 = screen(chart::default_symbol_color(v));
+        wrong += by_giflib != f1 || by_magick != f1 || !shown.count(f1);
+        int e = c.symbol_colors[k];
+        if (e >= 1 && e <= 14)
+            wrong += f1 != screen(e);
+        else
+            ++off_entry;
+    }
+    DGifCloseFile(gif, &error);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(off_entry, static_cast<int>(c.stitches.size()));
+
+    ASSERT_EQ(run("r.gif back.csv").status, 0);
+    auto rows = csv_rows(test_support::read_file(dir_ + "/back.csv"));
+    ASSERT_GE(rows.size(), 3u);
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_TRUE(shown.count(std::stoul(rows[i][5].substr(1), nullptr, 16))) << rows[i][5];
+}
+
 // A picture without an opaque pixel is no error: its chart is all empty stitches and its
 // key lists no symbol.
 TEST_F(CommandTest, FullyTransparentPictureGivesAnEmptyChart) {
@@ -432,8 +502,8 @@ TEST_F(CommandTest, ChartsOpenInGifchtAndKeepTheirKeyThroughASave) {
         ASSERT_TRUE(before.has_key());
 
         auto run_result =
-            test_support::run_program(ready, "key F2\nkey Down\nkey Enter\nshot opened.png\n"
-                                             "key F1\nkey Down\nkey Enter\nshot picture.png\n"
+            test_support::run_program(ready, "key F1\nkey Down\nkey Enter\nshot picture.png\n"
+                                             "key F2\nkey Down\nkey Enter\nshot opened.png\n"
                                              "key F2\nkey Down\nkey Enter\n"
                                              "key F9\nkey Down\nkey Down\nkey Enter\n");
         ASSERT_EQ(run_result.status, 0) << run_result.output;
@@ -462,15 +532,28 @@ TEST_F(CommandTest, ChartsOpenInGifchtAndKeepTheirKeyThroughASave) {
         EXPECT_GT(shot.count(rgb, 0, 40, shot.width - 1, shot.height - 20), 20)
             << "EGA colour " << ega;
 
-        // The picture file opens with F1 as the same stitches: the same symbols in the same
-        // places, whatever their colours. (F9 saves the chart opened again after it.)
+        // The picture file, opened first with F1 (so that nothing is left of a chart opened
+        // before it), shows the chart's screen colours: every colour of its grid is one the
+        // chart shows (its symbols differ: a picture file has no key), and
+        // the most used chosen colour is there. (F9 saves the chart opened again after both.)
         test_support::Picture picture;
         ASSERT_TRUE(test_support::read_png(ready + "/picture.png", &picture));
-        int differ = 0;
-        for (int y = 20; y < shot.height - 20; ++y)
+        std::set<uint32_t> chart_colours;
+        for (int y = 40; y < shot.height - 20; ++y)
             for (int x = 0; x < shot.width; ++x)
-                differ += (shot.at(x, y) == 0xFFFFFF) != (picture.at(x, y) == 0xFFFFFF);
-        EXPECT_EQ(differ, 0) << "the picture file shows other stitches";
+                chart_colours.insert(shot.at(x, y));
+        // The cursor, on the middle stitch, is drawn over its cell in a colour of its own.
+        auto cursor = [](int x, int y) { return x >= 300 && x < 345 && y >= 170 && y < 200; };
+        std::set<uint32_t> strange;
+        for (int y = 40; y < picture.height - 20; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (!cursor(x, y) && !chart_colours.count(picture.at(x, y)))
+                    strange.insert(picture.at(x, y));
+        EXPECT_TRUE(strange.empty())
+            << "the picture file shows " << strange.size()
+            << " colours the chart does not, such as " << (strange.empty() ? 0 : *strange.begin());
+        EXPECT_GT(picture.count(rgb, 0, 40, picture.width - 1, picture.height - 20), 20)
+            << "EGA colour " << ega;
 
         chart::Chart after = read_chart(ready + "/CHART.CHT");
         EXPECT_EQ(after.key, before.key);
