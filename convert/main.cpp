@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     auto parsed = convert::parse_options(std::span<const char* const>(argv + 1, argc - 1));
     if (auto* e = std::get_if<convert::Usage_error>(&parsed)) {
         report(e->name, e->text);
-        return 2;
+        return e->out_of_range ? 1 : 2;
     }
     const convert::Options& o = std::get<convert::Options>(parsed);
     if (o.help) {

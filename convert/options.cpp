@@ -18,19 +18,22 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::optional<std::string> set_count(int& field, std::string_view value, int low, int high,
+std::optional<Value_error> set_count(int& field, std::string_view value, int low, int high,
                                      std::string_view what) {
     std::optional<long> n = whole_number(value);
-    if (!n || *n < low || *n > high)
-        return "must be a whole number of " + std::string(what) + " from " + std::to_string(low) +
-               " to " + std::to_string(high);
+    std::string text = "must be a whole number of " + std::string(what) + " from " +
+                       std::to_string(low) + " to " + std::to_string(high);
+    if (!n) return text;
+    if (*n < low || *n > high) return out_of_range(text);
     field = static_cast<int>(*n);
     return std::nullopt;
 }
 
-std::optional<std::string> set_length(double& field, std::string_view value) {
+std::optional<Value_error> set_length(double& field, std::string_view value) {
     std::optional<double> inches = length_inches(value);
-    if (!inches || *inches <= 0) return "must be a length with its unit, such as 7.5in or 19cm";
+    const char* text = "must be a length with its unit, such as 7.5in or 19cm";
+    if (!inches) return text;
+    if (*inches <= 0) return out_of_range(text);
     field = *inches;
     return std::nullopt;
 }
@@ -54,7 +57,7 @@ std::optional<chart::Rgb> hex_colour(std::string_view value) {
                       static_cast<uint8_t>(v)};
 }
 
-std::optional<std::string> set_flag(bool& field) {
+std::optional<Value_error> set_flag(bool& field) {
     field = true;
     return std::nullopt;
 }
@@ -73,10 +76,13 @@ std::vector<Option_spec> make_table() {
     t.push_back({"height", "LENGTH", "finished height, in rows by the gauge",
                  [](Options& o, V v) { return set_length(o.size.height_inches, v); }});
     t.push_back({"gauge", "S,R", "stitches and rows per inch (default 10,10)",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      auto p = pair_of(v);
-                     if (!p || p->first < 1 || p->second < 1 || p->first > 100 || p->second > 100)
-                         return "must be two numbers from 1 to 100 with a comma, such as 10,12";
+                     const char* text =
+                         "must be two numbers from 1 to 100 with a comma, such as 10,12";
+                     if (!p) return text;
+                     if (p->first < 1 || p->second < 1 || p->first > 100 || p->second > 100)
+                         return out_of_range(text);
                      o.size.gauge = {static_cast<float>(p->first), static_cast<float>(p->second)};
                      o.reduce.gauge = o.size.gauge;
                      return std::nullopt;
@@ -86,7 +92,7 @@ std::vector<Option_spec> make_table() {
                      return set_count(o.reduce.colours, v, 1, chart::SYMBOLS, "colours");
                  }});
     t.push_back({"threads", "RANGE", "dmc, anchor, madeira or none (free colours, default)",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      std::string id = lower(v);
                      if (id == "none") {
                          o.reduce.threads.reset();
@@ -97,7 +103,7 @@ std::vector<Option_spec> make_table() {
                      return std::nullopt;
                  }});
     t.push_back({"dither", "MODE", "none (default) or fs (Floyd-Steinberg in CIELAB)",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      std::string m = lower(v);
                      if (m != "none" && m != "fs") return "must be none or fs";
                      o.reduce.dither = m == "fs";
@@ -106,7 +112,7 @@ std::vector<Option_spec> make_table() {
     t.push_back({"clean", "N", "merge islands of fewer than N stitches (1 to 100, default 2)",
                  [](Options& o, V v) { return set_count(o.reduce.clean, v, 1, 100, "stitches"); }});
     t.push_back({"empty", "#RRGGBB", "stitches of this colour (within CIEDE2000 2.0) are empty",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      o.reduce.empty = hex_colour(v);
                      if (!o.reduce.empty) return "must be a colour such as '#ffffff'";
                      return std::nullopt;
@@ -203,7 +209,8 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
             if (i + 1 >= args.size()) return Usage_error{shown, "needs a value"};
             value = args[++i];
         }
-        if (auto wrong = spec->apply(o, value.value_or(""))) return Usage_error{shown, *wrong};
+        if (auto wrong = spec->apply(o, value.value_or("")))
+            return Usage_error{shown, wrong->text, wrong->out_of_range};
     }
     if (o.help || o.version) return o;
     if (operands.size() != 2)
@@ -240,7 +247,8 @@ std::string help_text() {
             left.append("\n").append(24, ' ');
         out.append(left).append(s.help).append("\n");
     }
-    out += "\nExit status: 0 done, 1 failed (nothing written), 2 wrong command line.\n";
+    out += "\nExit status: 0 done, 1 failed (nothing written; also a value out of its range),\n"
+           "2 wrong command line.\n";
     return out;
 }
 

@@ -29,13 +29,25 @@ struct Options {
     bool help = false, version = false;
 };
 
+// What is wrong with an option's value: not of its kind at all (a usage error), or of its
+// kind but out of range (the command fails as a bad input does).
+struct Value_error {
+    std::string text;
+    bool out_of_range = false;
+    Value_error(std::string t, bool range = false) : text(std::move(t)), out_of_range(range) {}
+    Value_error(const char* t) : text(t) {}
+};
+inline Value_error out_of_range(std::string text) {
+    return {std::move(text), true};
+}
+
 // One option: --name, or --name VALUE / --name=VALUE when value is not empty. apply sets it
 // and returns what is wrong with the value, if anything.
 struct Option_spec {
     std::string_view name;
     std::string_view value; // as the help shows it: "N", "S,R"; empty for a flag
     std::string_view help;
-    std::function<std::optional<std::string>(Options&, std::string_view)> apply;
+    std::function<std::optional<Value_error>(Options&, std::string_view)> apply;
 };
 
 // Every option, in the order the help lists them.
@@ -44,6 +56,7 @@ const std::vector<Option_spec>& option_table();
 // A command line that cannot be used: what it names (an option, or "usage") and why.
 struct Usage_error {
     std::string name, text;
+    bool out_of_range = false; // a value out of its range: exit status 1, not 2
 };
 
 // Parses the arguments after the program name. --help and --version need no operands;

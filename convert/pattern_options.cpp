@@ -16,10 +16,11 @@ std::string lowered(std::string_view s) {
 }
 
 // A decimal number from low to high, or what is wrong with the text.
-std::optional<std::string> set_decimal(double& field, std::string_view value, double low,
+std::optional<Value_error> set_decimal(double& field, std::string_view value, double low,
                                        double high, const std::string& what) {
     const std::optional<double> v = decimal_number(value);
-    if (!v || *v < low || *v > high) return "must be " + what;
+    if (!v) return "must be " + what;
+    if (*v < low || *v > high) return out_of_range("must be " + what);
     field = *v;
     return std::nullopt;
 }
@@ -29,7 +30,7 @@ std::optional<std::string> set_decimal(double& field, std::string_view value, do
 void add_pattern_options(std::vector<Option_spec>& t) {
     using V = std::string_view;
     t.push_back({"paper", "SIZE", "pattern paper: a4 (default) or letter",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      const std::string p = lowered(v);
                      if (p != "a4" && p != "letter") return "must be a4 or letter";
                      o.pattern.paper = p == "a4" ? pattern::Paper::a4 : pattern::Paper::letter;
@@ -41,7 +42,7 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                                         pattern::MAX_CELL_MM, "a size in mm from 2 to 20");
                  }});
     t.push_back({"style", "STYLE", "colour (default), symbols or both",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      const std::string s = lowered(v);
                      if (s == "colour" || s == "color")
                          o.pattern.style = pattern::Style::colour;
@@ -54,7 +55,7 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                      return std::nullopt;
                  }});
     t.push_back({"title", "TEXT", "pattern title (default the input's name)",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      if (v.empty()) return "must not be empty";
                      o.pattern.title = std::string(v);
                      o.title_given = true;
@@ -68,9 +69,11 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                      return wrong;
                  }});
     t.push_back({"strands", "K", "strands of floss in the needle (1 to 6, default 2)",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      const std::optional<long> n = whole_number(v);
-                     if (!n || *n < 1 || *n > 6) return "must be a whole number from 1 to 6";
+                     if (!n) return "must be a whole number from 1 to 6";
+                     if (*n < 1 || *n > 6)
+                         return out_of_range("must be a whole number from 1 to 6");
                      o.pattern.strands = static_cast<int>(*n);
                      return std::nullopt;
                  }});
@@ -82,7 +85,7 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                      return wrong;
                  }});
     t.push_back({"knitting", "WAY", "flat or round: rows numbered from the bottom",
-                 [](Options& o, V v) -> std::optional<std::string> {
+                 [](Options& o, V v) -> std::optional<Value_error> {
                      const std::string k = lowered(v);
                      if (k == "flat")
                          o.pattern.knitting = pattern::Knitting::flat;

@@ -412,10 +412,20 @@ TEST_F(CommandTest, BadInputIsRefusedAndNothingIsWritten) {
         {"output directory missing", "good.png no/such/dir/out.cht", 1, "no/such/dir/out.cht"},
         {"size out of range for the picture", "--stitches 640 --gauge 10,100 good.png out.cht", 1,
          "--stitches"},
-        {"--stitches 0", "--stitches 0 good.png out.cht", 2, "--stitches"},
-        {"--stitches 641", "--stitches 641 good.png out.cht", 2, "--stitches"},
-        {"--colours 254", "--colours 254 good.png out.cht", 2, "--colours"},
-        {"--gauge 0,10", "--gauge 0,10 good.png out.cht", 2, "--gauge"},
+        // A value out of its range fails as a size out of range does; a value that is not
+        // of its kind at all is a usage error.
+        {"--stitches 0", "--stitches 0 good.png out.cht", 1, "--stitches"},
+        {"--stitches 641", "--stitches 641 good.png out.cht", 1, "--stitches"},
+        {"--colours 254", "--colours 254 good.png out.cht", 1, "--colours"},
+        {"--gauge 0,10", "--gauge 0,10 good.png out.cht", 1, "--gauge"},
+        {"--width 0cm", "--width 0cm good.png out.cht", 1, "--width"},
+        {"--width 200in", "--width 200in good.png out.cht", 1, "--width"},
+        {"--clean 101", "--clean 101 good.png out.cht", 1, "--clean"},
+        {"--strands 7", "--strands 7 good.png out.pdf", 1, "--strands"},
+        {"--stitches ten", "--stitches ten good.png out.cht", 2, "--stitches"},
+        {"--gauge 10", "--gauge 10 good.png out.cht", 2, "--gauge"},
+        {"--width 7", "--width 7 good.png out.cht", 2, "--width"},
+        {"--strands two", "--strands two good.png out.pdf", 2, "--strands"},
         {"unknown option", "--sparkle good.png out.cht", 2, "--sparkle"},
         {"no output", "good.png", 2, "usage"},
         {"unknown output kind", "good.png out.bmp", 2, "out.bmp"},
@@ -428,6 +438,7 @@ TEST_F(CommandTest, BadInputIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir_ + "/out.cht")) << c.name;
         EXPECT_FALSE(fs::exists(dir_ + "/out.bmp")) << c.name;
+        EXPECT_FALSE(fs::exists(dir_ + "/out.pdf")) << c.name;
     }
     // Nothing but the files made here is left in the directory: no temporary files.
     std::set<std::string> names;

@@ -118,7 +118,7 @@ TEST(PatternCommand, AnExistingPdfIsReplacedOnlyByACompleteNewOne) {
     const auto kept = [&] { return test_support::read_file(out) == "the old pattern"; };
 
     Command_run run = convert_command("--cell 1 '" + in + "' '" + out + "'");
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, 1); // a value out of its range
     EXPECT_NE(run.output.find("gifcht-convert: --cell: "), std::string::npos) << run.output;
     EXPECT_TRUE(kept());
 
