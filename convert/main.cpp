@@ -62,6 +62,13 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
         progress.step("reading the chart");
         chart::Result<chart::Chart> read = chart::read_chart_file(o.input);
         if (auto* e = std::get_if<chart::Error>(&read)) return Failure{o.input, e->text};
+        if (!o.reduction_given.empty()) {
+            std::string names;
+            for (const std::string& n : o.reduction_given)
+                names += (names.empty() ? "" : ", ") + n;
+            progress.done();
+            report(o.input, "a chart file is taken as it stands; " + names + " ignored");
+        }
         return std::get<chart::Chart>(std::move(read));
     }
     progress.step("reading the picture");

@@ -211,6 +211,15 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
         }
         if (auto wrong = spec->apply(o, value.value_or("")))
             return Usage_error{shown, wrong->text, wrong->out_of_range};
+        static constexpr std::string_view making_the_chart[] = {
+            "stitches", "rows",    "width",  "height", "gauge",
+            "colours",  "threads", "dither", "clean",  "empty"};
+        const std::string option = "--" + name;
+        if (std::find(std::begin(making_the_chart), std::end(making_the_chart), name) !=
+                std::end(making_the_chart) &&
+            std::find(o.reduction_given.begin(), o.reduction_given.end(), option) ==
+                o.reduction_given.end())
+            o.reduction_given.push_back(option);
     }
     if (o.help || o.version) return o;
     if (operands.size() != 2)

@@ -26,6 +26,9 @@ struct Options {
     import::Reduce_options reduce;
     pattern::Options pattern; // for a .pdf OUTPUT
     bool title_given = false;
+    // The options given that make the chart from a picture (size, gauge, colours), as
+    // "--colours", in the order first given: a chart file in is taken without them.
+    std::vector<std::string> reduction_given;
     bool help = false, version = false;
 };
 

@@ -238,8 +238,13 @@ TEST_F(CommandTest, SizeGaugeAndEmptyColourOptions) {
 TEST_F(CommandTest, ChartFileIsTakenAsItStands) {
     magick("rose:", "rose.png");
     ASSERT_EQ(run("--threads anchor --colours 6 rose.png a.cht").status, 0);
-    ASSERT_EQ(run("--colours 2 --stitches 10 a.cht b.cht").status, 0);
+    Result r = run("--colours 2 --stitches 10 --colors 3 --dither fs a.cht b.cht");
+    ASSERT_EQ(r.status, 0);
     EXPECT_EQ(test_support::read_file(dir_ + "/a.cht"), test_support::read_file(dir_ + "/b.cht"));
+    // The options that would have made the chart are named once, on one line.
+    EXPECT_EQ(r.err, "gifcht-convert: a.cht: a chart file is taken as it stands; --colours, "
+                     "--stitches, --dither ignored\n");
+    EXPECT_EQ(run("--title Rose a.cht b.pdf").err, "") << "other options are no note";
     ASSERT_EQ(run("a.cht a.csv").status, 0);
     auto rows = csv_rows(test_support::read_file(dir_ + "/a.csv"));
     ASSERT_GE(rows.size(), 2u);
