@@ -13,8 +13,8 @@ trap 'rm -rf "$work"' EXIT
 
 # name | benchmark binary | benchmark (exact) | measured function | calls per iteration
 figures=(
-  "poll|canvas_bench|BM_PollsOnly/1|Get_input()|448000"
-  "poll_keyboard_only|canvas_bench|BM_PollsOnly/0|Get_input()|448000"
+  "poll|canvas_bench|BM_PollsOnly/1|*measured_poll*|448000"
+  "poll_keyboard_only|canvas_bench|BM_PollsOnly/0|*measured_poll*|448000"
   "canvas|canvas_bench|BM_WholeCanvas/1|*measured_whole_canvas*|1"
   "canvas_pixel_writes|canvas_bench|BM_PixelWritesOnly|*measured_pixel_writes*|1"
   "print_image|printimage_bench|BM_PrintImage_program/1|*measured_print_image_program*|1"

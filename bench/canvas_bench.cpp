@@ -99,12 +99,18 @@ void BM_PixelWritesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PixelWritesOnly)->Unit(benchmark::kMillisecond);
 
+// One poll of the unified input, kept out of line so that its instructions can be
+// counted on their own (the program's callers have the quiet poll inline).
+__attribute__((noinline)) int measured_poll() {
+    return Get_input();
+}
+
 // As many polls of the unified input as the canvas has stitches, without drawing.
 void BM_PollsOnly(benchmark::State& state) {
     set_up(state.range(0) != 0);
     for (auto _ : state)
         for (int n = 0; n < 640 * 700; ++n)
-            benchmark::DoNotOptimize(Get_input());
+            benchmark::DoNotOptimize(measured_poll());
     state.SetLabel(state.range(0) != 0 ? "keyboard and mouse" : "keyboard only");
     USING_MOUSE = 0;
 }

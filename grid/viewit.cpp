@@ -109,26 +109,53 @@ int stitch_color(const unsigned char* row, int m) {
     return symbol_table[row[m]].symbol_color & 0x0F;
 }
 
+// The stitches first..last of a canvas row, each nx pixels wide from pixel x on, in
+// the colours of row's stitches (or all empty, without a row): a poll for Esc before
+// every stitch. The next pixel column, or -1 when the user cancelled. Made once for each
+// kind of stretch, so that the loop of the common one (stitches one pixel wide, inside
+// the grid) holds no test but the poll's.
+template <bool with_row, bool one_pixel>
+int draw_stitches(const unsigned char* row, int first, int last, int x, int y, int nx) {
+    if constexpr (one_pixel) {
+        // Stitch m is drawn at pixel x = m - shift: x alone steps through the stretch.
+        const int shift = first - x;
+        for (const int end = x + (last - first + 1); x < end; ++x) {
+            const int key = Get_input();
+            if (key != 0 && view_keys::cancels(key)) return -1;
+            Plot_point(x, y, with_row ? symbol_table[row[x + shift]].symbol_color & 0x0F : 0);
+        }
+        return x;
+    }
+    for (int m = first; m <= last; ++m) {
+        const int key = Get_input();
+        if (key != 0 && view_keys::cancels(key)) return -1;
+        const int c = with_row ? symbol_table[row[m]].symbol_color & 0x0F : 0;
+        for (const int end = x + nx; x < end; ++x)
+            Plot_point(x, y, c);
+    }
+    return x;
+}
+
+template <bool with_row>
+int draw_stitches(const unsigned char* row, int first, int last, int x, int y, int nx) {
+    return nx == 1 ? draw_stitches<with_row, true>(row, first, last, x, y, nx)
+                   : draw_stitches<with_row, false>(row, first, last, x, y, nx);
+}
+
 // One canvas row of the drawing window's stitches, each nx pixels wide, as the general
 // loop of Show_new_size draws it when no column is added, dropped or skipped: a poll for
 // Esc before every stitch. -1 when the user cancelled.
 int draw_plain_row(const unsigned char* row, int y, int nx) {
-    // Stitches outside the grid, or of a row outside it, are empty.
+    // Stitches outside the grid, or of a row outside it, are empty: the window is drawn
+    // as the stretch before the grid's columns, the stretch inside them and the one after.
     const int first = start_drawing_i, last = end_drawing_i;
     const int in_first = row == nullptr ? last + 1 : std::max(first, 0);
     const int in_last = row == nullptr ? last : std::min(last, GRID_COLS - 1);
     int x = 0;
-    for (int m = first; m <= last; ++m) {
-        const int key = Get_input();
-        if (key != 0 && view_keys::cancels(key)) return -1;
-        const int c = m >= in_first && m <= in_last ? symbol_table[row[m]].symbol_color & 0x0F : 0;
-        if (nx == 1) {
-            Plot_point(x++, y, c);
-        } else {
-            for (int p = 0; p < nx; ++p)
-                Plot_point(x++, y, c);
-        }
-    }
+    if ((x = draw_stitches<false>(nullptr, first, std::min(last, in_first - 1), x, y, nx)) < 0 ||
+        (x = draw_stitches<true>(row, in_first, in_last, x, y, nx)) < 0 ||
+        (x = draw_stitches<false>(nullptr, std::max(first, in_last + 1), last, x, y, nx)) < 0)
+        return -1;
     return 0;
 }
 

@@ -158,13 +158,9 @@ int Compute_menu_positions() {
 }
 
 namespace {
-// The driver calls of one poll: the mouse's two release reads, its motion and its
-// position, then the keyboard's kbhit.
-constexpr int MOUSE_CALLS = 4;
-constexpr int KEYBOARD_CALLS = 1;
-} // namespace
 
-namespace {
+using input_poll::KEYBOARD_CALLS;
+using input_poll::MOUSE_CALLS;
 
 // Nothing new from the driver or the keyboard: the poll's answer without the calls, with
 // the button flags as the mouse check leaves them when it finds nothing.
@@ -177,8 +173,9 @@ bool mouse_and_keys_quiet() {
     return true;
 }
 
-// The poll through the driver calls, for when the quick answer does not hold.
-[[gnu::noinline]] int poll_devices() {
+} // namespace
+
+int Poll_devices() {
     if (USING_MOUSE) {
         // Motion gathered short of a step is no news either.
         if (!Mouse_step_due() && mouse_and_keys_quiet()) return 0;
@@ -190,19 +187,4 @@ bool mouse_and_keys_quiet() {
     if (code == 0) code = getch() + EXTENDED_KEY;
     if (code == KEY_ENTER && WHERE_CURSOR == ON_MENU_BARS) code = Marked_item_code(KEY_ALT_E);
     return code;
-}
-
-} // namespace
-
-int Get_input() {
-    if (USING_MOUSE) {
-        // No motion gathered and no button flag to take down: the flags stay as they are.
-        if ((x_move | y_move | mouse_flags_up) == 0 &&
-            quiet_poll::polls_find_nothing(MOUSE_CALLS + KEYBOARD_CALLS,
-                                           quiet_poll::KEYS | quiet_poll::MOUSE))
-            return 0;
-    } else if (quiet_poll::polls_find_nothing(KEYBOARD_CALLS, quiet_poll::KEYS)) {
-        return 0;
-    }
-    return poll_devices();
 }
