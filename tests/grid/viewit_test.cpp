@@ -191,6 +191,38 @@ TEST_F(Canvas, RowsBeyondTheGridAreDrawnEmpty) {
     EXPECT_EQ(lit_in_row(picture_top() + 25), 0);
 }
 
+// Windows that reach past the grid's first or last column, at stitch widths 1 and 3:
+// the stitches beyond the grid are empty, those inside it keep their colours and places.
+TEST_F(Canvas, ColumnsBeyondTheGridAreDrawnEmpty) {
+    struct Case {
+        int first, last, width;
+    };
+    const Case cases[] = {{625, 649, 1}, {625, 649, 3}, {-5, 14, 1}, {-5, 14, 3}, {-8, -2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "columns " << c.first << ".." << c.last << " width " << c.width);
+        set_gauge(c.width, 1);
+        // The whole width of the grid, with a row above and below the window's rows.
+        place_picture(640, 6, 0, 234);
+        start_drawing_i = c.first;
+        end_drawing_i = c.last;
+        start_drawing_j = 235;
+        end_drawing_j = 238;
+        ASSERT_EQ(Show_new_size(0, 0, 0, 10), 0);
+        for (int j = 235; j <= 238; ++j) {
+            const int y = picture_top() + j - 235;
+            int wrong = 0;
+            for (int m = c.first; m <= c.last; ++m) {
+                const int want = m >= 0 && m < 640 ? view_test::pattern_stitch(m, j) : 0;
+                for (int p = 0; p < c.width; ++p)
+                    wrong += canvas_pixel((m - c.first) * c.width + p, y) != want;
+            }
+            EXPECT_EQ(wrong, 0) << "row " << j;
+            EXPECT_EQ(canvas_pixel((c.last - c.first + 1) * c.width, y), 0);
+        }
+    }
+}
+
 // ---- the option line file ----
 
 TEST_F(Canvas, MissingOrShortViewsFileIsAFatalMessage) {
