@@ -82,9 +82,13 @@ Rgb rgb_of_ega(int ega_color) {
     return {c[0], c[1], c[2]};
 }
 
+bool settable_ega_color(int ega_color) {
+    return ega_color >= 0 && ega_color < 64 && ega_color != 63 && ega_color % 8 != 0;
+}
+
 int palette_color_from_table(int index, Rgb entry) {
     int v = ega_color_of(entry);
-    return index >= 1 && index <= 14 && v != 63 && v % 8 != 0 ? v : -1;
+    return index >= 1 && index <= 14 && settable_ega_color(v) ? v : -1;
 }
 
 void apply_color_table(std::array<uint8_t, PALETTE_SIZE>& palette, const std::vector<Rgb>& table) {

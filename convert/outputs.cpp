@@ -8,6 +8,7 @@
 #include <vips/vips8>
 
 #include "chart/codec.h"
+#include "chart/header.h"
 #include "chart/symbols.h"
 #include "import/screen_colours.h"
 
@@ -33,11 +34,6 @@ std::string hex(const chart::Rgb& c) {
 
 } // namespace
 
-chart::Rgb stitch_colour(const chart::Chart& chart, int symbol) {
-    if (chart.key[symbol]) return chart.key[symbol]->rgb;
-    return import::ega_rgb(chart.palette[chart.symbol_colors[symbol] & 0x0F]);
-}
-
 std::vector<long> stitch_counts(const chart::Chart& chart) {
     std::vector<long> counts(chart::SYMBOLS + 1, 0);
     for (uint8_t s : chart.stitches)
@@ -50,7 +46,7 @@ std::vector<uint8_t> png_bytes(const chart::Chart& chart) {
     for (size_t i = 0; i < chart.stitches.size(); ++i) {
         int s = chart.stitches[i];
         if (s == 0 || s > chart::SYMBOLS) continue;
-        chart::Rgb c = stitch_colour(chart, s);
+        chart::Rgb c = chart::symbol_rgb(chart, s);
         rgba[4 * i] = c.r, rgba[4 * i + 1] = c.g, rgba[4 * i + 2] = c.b, rgba[4 * i + 3] = 255;
     }
     vips::VImage image =
@@ -70,10 +66,10 @@ std::vector<uint8_t> picture_file_bytes(const chart::Chart& chart) {
     std::vector<int> entries;
     std::vector<chart::Rgb> entry_rgb;
     for (int p = 1; p <= 14; ++p)
-        if (import::settable_ega_colour(chart.palette[p]) ||
+        if (chart::settable_ega_color(chart.palette[p]) ||
             chart.palette[p] == chart::START_PALETTE[p]) {
             entries.push_back(p);
-            entry_rgb.push_back(import::ega_rgb(chart.palette[p]));
+            entry_rgb.push_back(chart::rgb_of_ega(chart.palette[p]));
         }
     std::vector<import::Lab> entry_lab = import::lab_from_srgb(entry_rgb);
     // The stitch values each entry still has free, the plainest first: 15 is drawn in
@@ -91,7 +87,7 @@ std::vector<uint8_t> picture_file_bytes(const chart::Chart& chart) {
         if (std::find(entries.begin(), entries.end(), wanted) == entries.end() ||
             free_values[wanted].empty()) {
             // The nearest entry, by the thread's own colour, that has a value left.
-            import::Lab lab = import::lab_from_srgb(std::vector{stitch_colour(chart, k)})[0];
+            import::Lab lab = import::lab_from_srgb(std::vector{chart::symbol_rgb(chart, k)})[0];
             double best = 1e9;
             for (size_t i = 0; i < entries.size(); ++i) {
                 double d = import::delta_e_2000(lab, entry_lab[i]);
@@ -123,7 +119,7 @@ std::string csv_text(const chart::Chart& chart) {
         if (chart.key[k])
             t = *chart.key[k];
         else
-            t.rgb = stitch_colour(chart, k);
+            t.rgb = chart::symbol_rgb(chart, k);
         out += csv_field(chart::symbol_utf8(k)) + "," + std::to_string(k) + "," +
                csv_field(t.brand) + "," + csv_field(t.code) + "," + csv_field(t.name) + "," +
                hex(t.rgb) + "," + std::to_string(counts[k]) + "\n";

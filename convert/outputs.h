@@ -10,10 +10,6 @@
 
 namespace convert {
 
-// The colour a symbol's stitches have in the picture: its key entry's exact sRGB, or for a
-// symbol without one its screen colour.
-chart::Rgb stitch_colour(const chart::Chart& chart, int symbol);
-
 // The stitches used per symbol index (entry 0 counts the empty stitches).
 std::vector<long> stitch_counts(const chart::Chart& chart);
 

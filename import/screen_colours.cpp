@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "chart/header.h"
+
 namespace import {
 
 namespace {
@@ -10,18 +12,6 @@ constexpr int black_entry = 15;
 
 } // namespace
 
-chart::Rgb ega_rgb(int ega_colour) {
-    int c = ega_colour & 0x3F;
-    auto level = [&](int high_bit, int low_bit) {
-        return static_cast<uint8_t>((2 * ((c >> high_bit) & 1) + ((c >> low_bit) & 1)) * 0x55);
-    };
-    return {level(2, 5), level(1, 4), level(0, 3)};
-}
-
-bool settable_ega_colour(int ega_colour) {
-    return ega_colour >= 0 && ega_colour < 64 && ega_colour != 63 && ega_colour % 8 != 0;
-}
-
 Screen_colours choose_screen_colours(std::span<const Lab> colours) {
     Screen_colours out{chart::START_PALETTE, std::vector<uint8_t>(colours.size(), black_entry)};
     if (colours.empty()) return out;
@@ -29,12 +19,12 @@ Screen_colours choose_screen_colours(std::span<const Lab> colours) {
     std::vector<int> candidates;
     std::vector<chart::Rgb> candidate_rgb;
     for (int v = 0; v < 64; ++v)
-        if (settable_ega_colour(v)) {
+        if (chart::settable_ega_color(v)) {
             candidates.push_back(v);
-            candidate_rgb.push_back(ega_rgb(v));
+            candidate_rgb.push_back(chart::rgb_of_ega(v));
         }
     std::vector<Lab> candidate_lab = lab_from_srgb(candidate_rgb);
-    Lab black = lab_from_srgb(std::vector<chart::Rgb>{ega_rgb(0)})[0];
+    Lab black = lab_from_srgb(std::vector<chart::Rgb>{chart::rgb_of_ega(0)})[0];
 
     // difference[i][c]: colour i shown in candidate c.
     size_t n = colours.size(), m = candidates.size();

@@ -13,13 +13,8 @@
 
 namespace import {
 
-// The sRGB of an EGA colour number (bits r g b R G B; lower case one third, upper case two
-// thirds of each component).
-chart::Rgb ega_rgb(int ega_colour);
-
-// A colour number the chart reader stores into a palette entry: not 63 (white) and not a
-// multiple of 8 (black and the dim colours).
-bool settable_ega_colour(int ega_colour);
+// EGA colour numbers are turned into sRGB by chart::rgb_of_ega, and a chart reader sets
+// only those chart::settable_ega_color allows (chart/header.h).
 
 struct Screen_colours {
     std::array<uint8_t, chart::PALETTE_SIZE> palette; // entries 0 and 15 as at start-up

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chart/header.h"
 #include "import/picture.h"
 #include "platform/graphics.h"
 
@@ -12,7 +13,7 @@ TEST(EgaRgb, SameAsTheProgramsScreen) {
     for (int v = 0; v < 64; ++v) {
         uint8_t rgb[3];
         ega_rgb(v, rgb);
-        chart::Rgb ours = import::ega_rgb(v);
+        chart::Rgb ours = chart::rgb_of_ega(v);
         EXPECT_EQ(ours, (chart::Rgb{rgb[0], rgb[1], rgb[2]})) << v;
     }
 }
@@ -20,10 +21,10 @@ TEST(EgaRgb, SameAsTheProgramsScreen) {
 TEST(EgaRgb, SettableColoursAreThoseTheReaderStores) {
     int settable = 0;
     for (int v = 0; v < 64; ++v)
-        settable += import::settable_ega_colour(v);
+        settable += chart::settable_ega_color(v);
     EXPECT_EQ(settable, 55);
     for (int v : {0, 8, 16, 56, 63})
-        EXPECT_FALSE(import::settable_ega_colour(v)) << v;
+        EXPECT_FALSE(chart::settable_ega_color(v)) << v;
 }
 
 std::vector<import::Lab> lab_of(std::vector<chart::Rgb> rgb) {
@@ -32,15 +33,15 @@ std::vector<import::Lab> lab_of(std::vector<chart::Rgb> rgb) {
 
 TEST(ScreenColours, ThreadsThatAreScreenColoursGetThemExactly) {
     import::start_vips("test");
-    std::vector<chart::Rgb> rgb = {import::ega_rgb(4), import::ega_rgb(2), import::ega_rgb(57),
-                                   import::ega_rgb(62)};
+    std::vector<chart::Rgb> rgb = {chart::rgb_of_ega(4), chart::rgb_of_ega(2),
+                                   chart::rgb_of_ega(57), chart::rgb_of_ega(62)};
     auto s = import::choose_screen_colours(lab_of(rgb));
     ASSERT_EQ(s.entry_of.size(), 4u);
     for (size_t i = 0; i < rgb.size(); ++i) {
         int entry = s.entry_of[i];
         ASSERT_GE(entry, 1);
         ASSERT_LE(entry, 14);
-        EXPECT_EQ(import::ega_rgb(s.palette[entry]), rgb[i]) << i;
+        EXPECT_EQ(chart::rgb_of_ega(s.palette[entry]), rgb[i]) << i;
     }
     EXPECT_EQ(s.palette[0], 63) << "the white background stays";
     EXPECT_EQ(s.palette[15], 0) << "the black lines stay";
@@ -54,15 +55,15 @@ TEST(ScreenColours, BlackThreadsUseTheBlackEntryAndEveryEntryIsSettable) {
     auto s = import::choose_screen_colours(lab_of(rgb));
     EXPECT_EQ(s.entry_of[0], 15);
     for (int e = 1; e <= 14; ++e)
-        EXPECT_TRUE(import::settable_ega_colour(s.palette[e]) ||
+        EXPECT_TRUE(chart::settable_ega_color(s.palette[e]) ||
                     s.palette[e] == chart::START_PALETTE[e])
             << e;
     // Each colour is drawn in the entry nearest to it.
     for (size_t i = 0; i < rgb.size(); ++i) {
-        auto mine = lab_of({import::ega_rgb(s.palette[s.entry_of[i]])})[0];
+        auto mine = lab_of({chart::rgb_of_ega(s.palette[s.entry_of[i]])})[0];
         auto own = lab_of({rgb[i]})[0];
         for (int e = 1; e <= 15; ++e) {
-            auto other = lab_of({import::ega_rgb(s.palette[e])})[0];
+            auto other = lab_of({chart::rgb_of_ega(s.palette[e])})[0];
             EXPECT_LE(import::delta_e_2000(own, mine), import::delta_e_2000(own, other) + 1e-9)
                 << "colour " << i << " entry " << e;
         }
