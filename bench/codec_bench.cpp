@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/test_pictures.h"
 #include "chart/bytes.h"
 #include "chart/codec.h"
 #include "chart/decoder.h"
@@ -20,42 +21,19 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-constexpr int W = 640, H = 480;
-
-Bytes picture(int colors, bool noisy) {
-    Bytes p(static_cast<size_t>(W) * H);
-    std::mt19937 rng(42);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            p[static_cast<size_t>(y) * W + x] =
-                static_cast<uint8_t>(noisy ? rng() % colors : ((x / 40) + (y / 30) * 3) % colors);
-    return p;
-}
+using bench_pictures::Bytes;
+using bench_pictures::Cursor;
+using bench_pictures::from_bytes;
+using bench_pictures::H;
+using bench_pictures::picture;
+using bench_pictures::to_bytes;
+using bench_pictures::W;
 
 const Bytes& picture_of(const benchmark::State& state) {
     static Bytes pictures[2][2];
     const int c = state.range(0) == 256, n = state.range(1) != 0;
     if (pictures[c][n].empty()) pictures[c][n] = picture(c ? 256 : 16, n);
     return pictures[c][n];
-}
-
-int to_bytes(GifFileType* gif, const GifByteType* data, int n) {
-    auto* out = static_cast<Bytes*>(gif->UserData);
-    out->insert(out->end(), data, data + n);
-    return n;
-}
-
-struct Cursor {
-    const Bytes* bytes;
-    size_t at;
-};
-int from_bytes(GifFileType* gif, GifByteType* to, int n) {
-    auto* c = static_cast<Cursor*>(gif->UserData);
-    size_t take = std::min(static_cast<size_t>(n), c->bytes->size() - c->at);
-    std::memcpy(to, c->bytes->data() + c->at, take);
-    c->at += take;
-    return static_cast<int>(take);
 }
 
 // The library's picture file of p.

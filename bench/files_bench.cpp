@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/test_pictures.h"
 #include "files/decoder.h"
 #include "files/encoder.h"
 #include "files/version.h"
@@ -17,36 +18,13 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-constexpr int W = 640, H = 480;
-
-Bytes picture(int colors, bool noisy) {
-    Bytes p(static_cast<size_t>(W) * H);
-    std::mt19937 rng(42);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            p[static_cast<size_t>(y) * W + x] = static_cast<unsigned char>(
-                noisy ? rng() % colors : ((x / 40) + (y / 30) * 3) % colors);
-    return p;
-}
-
-int to_bytes(GifFileType* gif, const GifByteType* data, int n) {
-    auto* out = static_cast<Bytes*>(gif->UserData);
-    out->insert(out->end(), data, data + n);
-    return n;
-}
-
-struct Cursor {
-    const Bytes* bytes;
-    size_t at;
-};
-int from_bytes(GifFileType* gif, GifByteType* to, int n) {
-    auto* c = static_cast<Cursor*>(gif->UserData);
-    size_t take = std::min(static_cast<size_t>(n), c->bytes->size() - c->at);
-    std::memcpy(to, c->bytes->data() + c->at, take);
-    c->at += take;
-    return static_cast<int>(take);
-}
+using bench_pictures::Bytes;
+using bench_pictures::Cursor;
+using bench_pictures::from_bytes;
+using bench_pictures::H;
+using bench_pictures::picture;
+using bench_pictures::to_bytes;
+using bench_pictures::W;
 
 // giflib's file of the grid's picture, at code size 8 (a table of 256 entries).
 Bytes giflib_encode_grid() {

@@ -24,6 +24,7 @@
 #include "gif_fixtures.h"
 #include "shell/flags.h"
 #include "shell/view_cursor.h"
+#include "support/suite_conf.h"
 #include "support/test_support.h"
 
 using namespace gif_fixtures;
@@ -452,28 +453,6 @@ std::vector<Image_info> images_of(const Bytes& f) {
     return out;
 }
 
-std::map<std::string, std::string> read_conf(const std::string& path) {
-    std::map<std::string, std::string> conf;
-    std::ifstream in(path);
-    std::string line, section;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] == '[') {
-            section = line.substr(1, line.find(']') - 1);
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        auto trim = [](std::string s) {
-            s.erase(0, s.find_first_not_of(' '));
-            s.erase(s.find_last_not_of(' ') + 1);
-            return s;
-        };
-        conf[section + "." + trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
-    }
-    return conf;
-}
-
 TEST_F(Open_and_save, PeerSuiteCasesDecodeOrAreRefusedByTheProgramsRules) {
     const fs::path suite = fs::path(GIFCHT_TESTDATA_DIR) / "gif-test-suite";
     if (!fs::exists(suite)) GTEST_SKIP() << "no peer test suite";
@@ -542,7 +521,7 @@ TEST_F(Open_and_save, PeerSuiteCasesDecodeOrAreRefusedByTheProgramsRules) {
         SCOPED_TRACE(name);
         spy::reset();
         const std::string gif = (suite / (name + ".gif")).string();
-        auto conf = read_conf((suite / (name + ".conf")).string());
+        auto conf = test_support::read_suite_conf((suite / (name + ".conf")).string());
         ASSERT_FALSE(conf.empty());
         EXPECT_EQ(load_chart_file(gif.c_str(), 10), message);
         if (message != 0) {
@@ -559,12 +538,12 @@ TEST_F(Open_and_save, PeerSuiteCasesDecodeOrAreRefusedByTheProgramsRules) {
         const Image_info& first = images[0];
         EXPECT_EQ(Image_width, first.width);
         EXPECT_EQ(Image_height, first.height);
-        const int sw = std::stoi(conf["config.width"]);
-        const int sh = std::stoi(conf["config.height"]);
+        const int sw = std::stoi(conf["config"]["width"]);
+        const int sh = std::stoi(conf["config"]["height"]);
         // A case the suite expects a strict decoder to reject has no frame to compare.
-        if (conf["config.frames"].empty()) continue;
-        std::string frame = conf["config.frames"].substr(0, conf["config.frames"].find(','));
-        Bytes rgba = read_bytes((suite / conf[frame + ".pixels"]).string());
+        if (conf["config"]["frames"].empty()) continue;
+        std::string frame = conf["config"]["frames"].substr(0, conf["config"]["frames"].find(','));
+        Bytes rgba = read_bytes((suite / conf[frame]["pixels"]).string());
         ASSERT_EQ(rgba.size(), static_cast<size_t>(sw) * sh * 4);
         int compared = 0;
         for (int y = 0; y < first.height; ++y) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "import/picture.h"
+#include "support/suite_conf.h"
 #include "support/test_support.h"
 
 namespace {
@@ -19,28 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string suite = std::string(GIFCHT_TESTDATA_DIR) + "/gif-test-suite";
 
-// section -> key -> value of an ini file.
-std::map<std::string, std::map<std::string, std::string>> read_conf(const std::string& path) {
-    std::map<std::string, std::map<std::string, std::string>> out;
-    std::ifstream in(path);
-    std::string line, section;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] == '[') {
-            section = line.substr(1, line.find(']') - 1);
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        auto trim = [](std::string s) {
-            s.erase(0, s.find_first_not_of(' '));
-            s.erase(s.find_last_not_of(' ') + 1);
-            return s;
-        };
-        out[section][trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
-    }
-    return out;
-}
+using test_support::read_suite_conf;
 
 std::vector<std::string> cases() {
     std::vector<std::string> names;
@@ -84,7 +64,7 @@ TEST(GifSuite, FirstFramesAndRefusals) {
     int decoded = 0, refused = 0;
     for (const std::string& name : cases()) {
         SCOPED_TRACE(name);
-        auto conf = read_conf(suite + "/" + name + ".conf");
+        auto conf = read_suite_conf(suite + "/" + name + ".conf");
         std::string input = suite + "/" + conf["config"]["input"];
         int width = std::stoi(conf["config"]["width"]);
         int height = std::stoi(conf["config"]["height"]);
