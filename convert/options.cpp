@@ -200,16 +200,16 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
         size_t eq = body.find('=');
         if (eq != std::string_view::npos) value = body.substr(eq + 1), body = body.substr(0, eq);
         std::string name = body == "colors" ? "colours" : std::string(body);
-        auto spec = std::find_if(option_table().begin(), option_table().end(),
-                                 [&](const Option_spec& s) { return s.name == name; });
+        auto entry = std::find_if(option_table().begin(), option_table().end(),
+                                  [&](const Option_spec& s) { return s.name == name; });
         std::string shown = "--" + std::string(body);
-        if (spec == option_table().end()) return Usage_error{shown, "unknown option"};
-        if (spec->value.empty() && value) return Usage_error{shown, "takes no value"};
-        if (!spec->value.empty() && !value) {
+        if (entry == option_table().end()) return Usage_error{shown, "unknown option"};
+        if (entry->value.empty() && value) return Usage_error{shown, "takes no value"};
+        if (!entry->value.empty() && !value) {
             if (i + 1 >= args.size()) return Usage_error{shown, "needs a value"};
             value = args[++i];
         }
-        if (auto wrong = spec->apply(o, value.value_or("")))
+        if (auto wrong = entry->apply(o, value.value_or("")))
             return Usage_error{shown, wrong->text, wrong->out_of_range};
         static constexpr std::string_view making_the_chart[] = {
             "stitches", "rows",    "width",  "height", "gauge",

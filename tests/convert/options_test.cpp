@@ -1,4 +1,4 @@
-// The converter's command line: what each option accepts and what it refuses.
+// The converter's command line: what each entry accepts and what it refuses.
 #include "convert/options.h"
 
 #include <gtest/gtest.h>
@@ -117,8 +117,8 @@ TEST(Options, HelpAndVersionNeedNoOperands) {
     ASSERT_TRUE(std::holds_alternative<Options>(v));
     EXPECT_TRUE(std::get<Options>(v).version);
     std::string text = convert::help_text();
-    for (const auto& spec : convert::option_table())
-        EXPECT_NE(text.find("--" + std::string(spec.name)), std::string::npos) << spec.name;
+    for (const auto& entry : convert::option_table())
+        EXPECT_NE(text.find("--" + std::string(entry.name)), std::string::npos) << entry.name;
 }
 
 TEST(Options, OutputKindByExtension) {
