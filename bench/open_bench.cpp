@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/quiet_start.h"
 #include "files/loadsymb.h"
 #include "grid/drawgrid.h"
 #include "grid/findrow.h"
@@ -58,16 +59,7 @@ void start_program() {
     started = true;
     if (chdir((std::string(GIFCHT_BINARY_DIR) + "/run").c_str()) != 0) std::abort();
     platform_testing::reset_input();
-    // Start-up writes its progress marks to standard output, where the results go too.
-    std::fflush(stdout);
-    int saved = dup(1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    initialize(1, 1, 0, 0);
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
+    bench_start::quiet_initialize();
 }
 
 __attribute__((noinline)) void measured_open_program(const std::string& path) {

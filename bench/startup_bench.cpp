@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/quiet_start.h"
 #include "grid/drawgrid.h"
 #include "grid/findrow.h"
 #include "platform/testing.h"
@@ -28,18 +29,7 @@ void in_ready_dir() {
     platform_testing::reset_input();
 }
 
-// Start-up writes its progress marks to standard output, where the results go too.
-void quiet_initialize() {
-    std::fflush(stdout);
-    int saved = dup(1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    initialize(1, 1, 0, 0);
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
-}
+using bench_start::quiet_initialize;
 
 // The whole start-up sequence: graphics, settings, menus, mouse, frame, first drawing.
 void BM_StartUpToFirstChart(benchmark::State& state) {
