@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "chart/codec.h"
-#include "chart/safe_write.h"
+#include "fileio/safe_write.h"
 #include "convert/options.h"
 #include "convert/outputs.h"
 #include "import/make_chart.h"
@@ -130,7 +130,7 @@ int run(const convert::Options& o) {
         report(f->name, f->text);
         return 1;
     }
-    auto error = chart::write_file_safely(o.output, std::get<std::vector<uint8_t>>(bytes));
+    auto error = fileio::write_file_safely(o.output, std::get<std::vector<uint8_t>>(bytes));
     progress.done();
     if (error) {
         report(o.output, error->text);

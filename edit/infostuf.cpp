@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "chart/safe_write.h"
+#include "fileio/safe_write.h"
 
 #include "grid/findrow.h"
 #include "grid/viewit.h"
@@ -133,7 +133,7 @@ bool write_gauge_settings(const char* path) {
     const int n = std::snprintf(line, sizeof line, "%f,%f,%d,%d\n", Stitchs_per_inch, Rows_per_inch,
                                 Dash_line_across, Dash_line_up_down);
     if (n <= 0 || n >= static_cast<int>(sizeof line)) return false;
-    return !chart::write_file_safely(path, std::string_view(line, static_cast<std::size_t>(n)));
+    return !fileio::write_file_safely(path, std::string_view(line, static_cast<std::size_t>(n)));
 }
 
 // ---- the information menu ----

@@ -2,7 +2,7 @@
 // and encodes the image data; here the header takes the chart's extent and the screen
 // palette, the settings block the symbol table and the gauge, the key block the thread
 // key, and the pixels come from the chart grid (NextEntry) or the print image (PrtEntry).
-// A save goes through the careful writer (chart/safe_write.h): the old file stays whole
+// A save goes through the careful writer (fileio/safe_write.h): the old file stays whole
 // until the new one is complete, and keeps its links, mode and owner.
 #include "files/encoder.h"
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chart/encoder.h"
-#include "chart/safe_write.h"
+#include "fileio/safe_write.h"
 #include "chart/writer.h"
 #include "edit/undo.h"
 #include "files/filetype.h"
@@ -202,9 +202,9 @@ int write_chart_image(chart::Byte_sink* sink, int TYPE) {
 }
 
 int save_chart_file(const char* name, int TYPE) {
-    auto opened = chart::Safe_file::open(name);
-    if (std::holds_alternative<chart::Save_error>(opened)) return 24;
-    chart::Safe_file& file = std::get<chart::Safe_file>(opened);
+    auto opened = fileio::Safe_file::open(name);
+    if (std::holds_alternative<fileio::Save_error>(opened)) return 24;
+    fileio::Safe_file& file = std::get<fileio::Safe_file>(opened);
     int result = 0;
     bool written = false;
     {

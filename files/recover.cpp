@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chart/codec.h"
-#include "chart/safe_write.h"
+#include "fileio/safe_write.h"
 #include "edit/undo.h"
 #include "files/chart_adapter.h"
 
@@ -46,7 +46,7 @@ int Write_recovery_file() {
     const std::string path = dir + "/recovered.cht";
     const std::string previous = dir + "/recovered-1.cht";
     if (::access(path.c_str(), F_OK) == 0) std::rename(path.c_str(), previous.c_str());
-    return chart::write_file_safely(path, bytes) ? 24 : 0;
+    return fileio::write_file_safely(path, bytes) ? 24 : 0;
 }
 
 void Recover_before_exit() {

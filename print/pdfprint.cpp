@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <variant>
 
-#include "chart/safe_write.h"
+#include "fileio/safe_write.h"
 #include "files/chart_adapter.h"
 #include "menus/help.h"
 #include "pattern/pattern.h"
@@ -43,7 +43,7 @@ void Print_pdf_pattern() {
     const auto made = pattern::make_pattern(chart_from_program(), options, progress);
     REDRAW = 1;
     const auto* bytes = std::get_if<std::vector<uint8_t>>(&made);
-    if (bytes == nullptr || chart::write_file_safely(name, *bytes)) {
+    if (bytes == nullptr || fileio::write_file_safely(name, *bytes)) {
         Error_message(CANNOT_WRITE, 0);
         return;
     }

@@ -1,7 +1,7 @@
 // The careful save, from the outside: what is in the directory afterwards, what the
 // target holds, its mode, owner, inode and links. The cases about permissions run as an
 // unprivileged user in a child process where the machine allows it.
-#include "chart/safe_write.h"
+#include "fileio/safe_write.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -21,11 +21,11 @@
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
-using chart::Safe_file;
-using chart::Save_error;
-using chart::Save_error_code;
-using chart::Save_options;
-using chart::write_file_safely;
+using fileio::Safe_file;
+using fileio::Save_error;
+using fileio::Save_error_code;
+using fileio::Save_options;
+using fileio::write_file_safely;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <variant>
 
-namespace chart {
+namespace fileio {
 
 enum class Save_error_code {
     not_permitted,  // the user may not write the file, or may not create it there
@@ -80,4 +80,4 @@ std::optional<Save_error> write_file_safely(const std::string& path, std::span<c
 std::optional<Save_error> write_file_safely(const std::string& path, std::string_view text,
                                             Save_options options = {});
 
-} // namespace chart
+} // namespace fileio

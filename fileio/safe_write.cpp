@@ -1,7 +1,7 @@
 // The careful save: a temporary file beside the target, filled, synced, and then put in
 // the target's place (renamed over it, or copied into it when the target has other hard
 // links or lies in a directory the user may not create files in).
-#include "chart/safe_write.h"
+#include "fileio/safe_write.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace chart {
+namespace fileio {
 
 namespace {
 
@@ -384,4 +384,4 @@ std::optional<Save_error> write_file_safely(const std::string& path, std::string
         options);
 }
 
-} // namespace chart
+} // namespace fileio
