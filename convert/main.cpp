@@ -82,11 +82,10 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
         return Failure{e->text.substr(0, colon), e->text.substr(colon + 2)};
     }
     auto [stitches, rows] = std::get<std::pair<int, int>>(chart_size);
-    progress.step("scaling the picture");
-    auto picture = import::load_picture(o.input, stitches, rows);
-    if (auto* e = std::get_if<chart::Error>(&picture)) return Failure{o.input, e->text};
-    return import::make_chart(std::get<import::Picture>(picture), o.reduce,
-                              [&](std::string_view s) { progress.step(s); });
+    auto made = import::chart_from_picture(o.input, stitches, rows, o.reduce,
+                                           [&](std::string_view s) { progress.step(s); });
+    if (auto* e = std::get_if<chart::Error>(&made)) return Failure{o.input, e->text};
+    return std::get<chart::Chart>(std::move(made));
 }
 
 std::variant<std::vector<uint8_t>, Failure>

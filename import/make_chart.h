@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "chart/chart.h"
@@ -31,5 +32,13 @@ using Progress = std::function<void(std::string_view step)>;
 
 chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
                         const Progress& progress = {});
+
+// The picture file at path as a chart of width x height stitches: loaded and brought to
+// that size (load_picture), then made into a chart (make_chart). The converter and the
+// program's own import both make their charts here, so that the same options give the
+// same chart. An error when the file cannot be read as a picture.
+chart::Result<chart::Chart> chart_from_picture(const std::string& path, int width, int height,
+                                               const Reduce_options& options,
+                                               const Progress& progress = {});
 
 } // namespace import

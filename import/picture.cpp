@@ -31,14 +31,16 @@ std::string vips_reason(const vips::VError& e) {
     return text;
 }
 
-// What to say when libvips cannot load a file.
-std::string load_failure(const vips::VError& e) {
+// What to say when libvips cannot load a file: not_a_picture for a file of no format it
+// reads, too_wide for one beyond its limits, no_pixels for one damaged or cut short.
+chart::Error load_failure(const vips::VError& e) {
     std::string why = vips_reason(e);
     if (why.find("not a known file format") != std::string::npos)
-        return "not a picture (no format that libvips reads)";
+        return {chart::Error_code::not_a_picture, "not a picture (no format that libvips reads)"};
     // libvips refuses a header beyond its limits without a reason of its own.
-    if (why.empty()) return "too large or damaged: libvips cannot open it";
-    return "damaged or cut short (" + why + ")";
+    if (why.empty())
+        return {chart::Error_code::too_wide, "too large or damaged: libvips cannot open it"};
+    return {chart::Error_code::no_pixels, "damaged or cut short (" + why + ")"};
 }
 
 // Pictures larger than this many pixels are refused before any is decoded: libvips would
@@ -200,6 +202,25 @@ chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_
     return std::pair{static_cast<int>(stitches), static_cast<int>(rows)};
 }
 
+std::pair<int, int> default_chart_size(int width, int height, const chart::Gauge& gauge) {
+    const double rows_per_stitch = static_cast<double>(height) / width * gauge.rows_per_inch /
+                                   gauge.stitches_per_inch;
+    const auto rows_at = [&](long stitches) {
+        return std::clamp(std::lround(stitches * rows_per_stitch), 1L, long{chart::MAX_HEIGHT});
+    };
+    long stitches = default_stitches_across;
+    long rows = rows_at(stitches);
+    if (rows > default_stitches_across) {
+        rows = default_stitches_across;
+        stitches = std::clamp(std::lround(rows / rows_per_stitch), 1L, long{chart::MAX_WIDTH});
+    }
+    if (width < stitches) {
+        stitches = width;
+        rows = rows_at(stitches);
+    }
+    return {static_cast<int>(stitches), static_cast<int>(rows)};
+}
+
 chart::Result<std::pair<int, int>> picture_size(const std::string& path) {
     if (auto bad = check_readable(path)) return *bad;
     if (is_gif(path)) return gif_screen_size(path);
@@ -214,7 +235,7 @@ chart::Result<std::pair<int, int>> picture_size(const std::string& path) {
                                                             " pixels (at most a thousand million)");
         return std::pair{w, h};
     } catch (const vips::VError& e) {
-        return failure(chart::Error_code::not_a_picture, load_failure(e));
+        return load_failure(e);
     }
 }
 
@@ -271,7 +292,7 @@ chart::Result<Picture> load_picture(const std::string& path, int width, int heig
         std::vector<float> alphas = pixels_of<float>(ready[3]);
 
         if (std::string left = vips_error_buffer(); !left.empty())
-            return failure(chart::Error_code::not_a_picture, load_failure(vips::VError(left)));
+            return load_failure(vips::VError(left));
         size_t n = static_cast<size_t>(width) * height;
         if (lab.size() != 3 * n || rgb.size() != 3 * n || alphas.size() != n)
             return failure(chart::Error_code::no_pixels, "the picture could not be reduced");
@@ -285,7 +306,7 @@ chart::Result<Picture> load_picture(const std::string& path, int width, int heig
         }
         return picture;
     } catch (const vips::VError& e) {
-        return failure(chart::Error_code::not_a_picture, load_failure(e));
+        return load_failure(e);
     }
 }
 

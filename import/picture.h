@@ -29,6 +29,13 @@ struct Size_request {
 // its proportions. An error (naming the option) when a size falls outside 1..640 x 1..480.
 chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& request);
 
+// The chart size when none is asked for: 150 stitches across; for a tall picture, whose
+// rows would outnumber 150 at that width, as many stitches as make 150 rows; and the
+// picture's own width in stitches when that is smaller. The rows follow at the gauge as
+// chart_size makes them.
+std::pair<int, int> default_chart_size(int width, int height, const chart::Gauge& gauge);
+constexpr int default_stitches_across = 150;
+
 // A picture at the chart's size, row by row from the top.
 struct Picture {
     int width = 0, height = 0;
@@ -39,10 +46,12 @@ struct Picture {
 };
 
 // The pixel size of the picture in the file, orientation applied; an error for a file that
-// libvips cannot read as a picture.
+// libvips cannot read as a picture. The error's code tells why: cannot_open (missing,
+// unreadable, a directory), not_a_picture (empty, or of no format read here), too_wide
+// (more pixels than a picture may have), no_pixels (damaged or cut short).
 chart::Result<std::pair<int, int>> picture_size(const std::string& path);
 
-// The picture brought to width x height stitches.
+// The picture brought to width x height stitches; errors as picture_size gives them.
 chart::Result<Picture> load_picture(const std::string& path, int width, int height);
 
 // libvips started once for the process (safe to call again).

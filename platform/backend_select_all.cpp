@@ -1,5 +1,6 @@
 // Backend choice of the program: GIFCHT_VIDEO=headless or the window.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/headless_backend.h"
@@ -13,8 +14,10 @@ std::unique_ptr<Backend> make_backend(const std::string& video) {
     if (video == "headless") return std::make_unique<Headless_backend>(settings());
 #ifdef GIFCHT_HAVE_SDL
     if (std::unique_ptr<Backend> window = make_sdl_backend(settings())) return window;
-    std::fprintf(stderr, "gifcht: no window could be opened; running headless\n");
 #endif
-    return std::make_unique<Headless_backend>(settings());
+    // Running on unseen would leave a program nobody can reach, waiting until killed.
+    std::fprintf(stderr, "gifcht: no display to open a window on (set DISPLAY or "
+                         "WAYLAND_DISPLAY, or GIFCHT_VIDEO=headless to run without one)\n");
+    std::exit(1);
 }
 } // namespace machine

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -72,7 +73,7 @@ class Sdl_backend : public Backend {
     }
 
     bool open() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        if (!start_video()) return false;
         window_ = SDL_CreateWindow("gifcht", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280,
                                    960, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
@@ -202,6 +203,27 @@ class Sdl_backend : public Backend {
     }
 
   private:
+    // SDL's video started on a driver that shows a window someone can see. SDL falls back
+    // on its offscreen and dummy drivers when no display answers, and the window would
+    // then never be seen; those count only when SDL_VIDEODRIVER names them. Wayland is
+    // not tried without a runtime directory: there is no compositor to reach, and its
+    // client library would say so on stderr.
+    static bool start_video() {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (asked != nullptr && asked[0] != '\0') return SDL_Init(SDL_INIT_VIDEO) == 0;
+        const char* runtime_dir = SDL_getenv("XDG_RUNTIME_DIR");
+        for (int k = 0; k < SDL_GetNumVideoDrivers(); ++k) {
+            const std::string driver = SDL_GetVideoDriver(k);
+            if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+            if (driver == "wayland" && (runtime_dir == nullptr || runtime_dir[0] == '\0'))
+                continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+            SDL_Quit();
+        }
+        return false;
+    }
+
     // The largest 4:3 rectangle that fits the window, centred.
     SDL_Rect picture_rect() const {
         int w = 0, h = 0;

@@ -45,6 +45,11 @@ Command_line Parse_command_line(int argc, char** argv) {
     Command_line options;
     for (int k = 1; k < argc; ++k) {
         std::string arg = argv[k];
+        // No option has a dot or a slash in it: such an argument is a file's name.
+        if (arg.find_first_of("./") != std::string::npos) {
+            options.file = arg;
+            continue;
+        }
         for (char& c : arg)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (arg.empty()) continue;

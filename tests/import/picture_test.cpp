@@ -88,6 +88,39 @@ TEST(ChartSize, FollowsThePictureAndTheGauge) {
     }
 }
 
+TEST(DefaultChartSize, OneHundredAndFiftyAcrossOrDownOrThePicturesOwn) {
+    struct Case {
+        int width, height;
+        chart::Gauge gauge;
+        int stitches, rows;
+    };
+    const Case cases[] = {
+        {3000, 2000, {}, 150, 100},       // wide photo: 150 across
+        {2000, 3000, {}, 100, 150},       // tall photo: 150 rows
+        {1000, 1000, {}, 150, 150},       // square: both 150
+        {1000, 1000, {10, 12}, 125, 150}, // taller cells at the gauge: the rows decide
+        {1000, 1000, {12, 10}, 150, 125}, // wider cells: 150 across
+        {100, 60, {}, 100, 60},           // smaller: its own width
+        {50, 100, {}, 50, 100},           // tall and small: its own width
+        {120, 400, {}, 45, 150},          // tall: fewer stitches than its width
+        {20000, 10, {}, 150, 1},          // a strip keeps one row
+        {10, 20000, {}, 1, 150},          // and a thread keeps one stitch
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(import::default_chart_size(c.width, c.height, c.gauge),
+                  std::make_pair(c.stitches, c.rows))
+            << c.width << "x" << c.height << " at " << c.gauge.stitches_per_inch << ","
+            << c.gauge.rows_per_inch;
+        // The rows are those chart_size gives for the stitches at the gauge, unless the
+        // stitches were worked out from 150 rows.
+        if (c.rows != 150) {
+            auto r = import::chart_size(c.width, c.height, {c.stitches, 0, 0, 0, c.gauge});
+            using Size = std::pair<int, int>;
+            EXPECT_EQ(std::get<Size>(r), Size(c.stitches, c.rows));
+        }
+    }
+}
+
 // Half black, half white stitches averaged into one: in linear light the mean is sRGB 188,
 // not the 128 that averaging the sRGB numbers would give.
 TEST_F(PictureTest, LastStepAveragesInLinearLight) {
@@ -228,18 +261,20 @@ struct Bad_case {
     std::string name;
     std::string bytes;  // the file's content; "<missing>" for no file
     std::string reason; // a word the message holds
+    chart::Error_code code;
 };
 
 TEST_F(PictureTest, BadFilesAreRefusedWithAReason) {
     std::string png = test_support::read_file(magick("rose:", "good.png"));
     std::string jpeg = test_support::read_file(magick("rose:", "good.jpg"));
     const Bad_case cases[] = {
-        {"missing.png", "<missing>", "No such file"},
-        {"empty.png", "", "empty"},
-        {"text.png", "just some words, not a picture\n", "not a picture"},
-        {"short.png", png.substr(0, png.size() / 2), ""},
-        {"short.jpg", jpeg.substr(0, jpeg.size() / 2), ""},
-        {"header.png", png.substr(0, 30), ""},
+        {"missing.png", "<missing>", "No such file", chart::Error_code::cannot_open},
+        {"empty.png", "", "empty", chart::Error_code::not_a_picture},
+        {"text.png", "just some words, not a picture\n", "not a picture",
+         chart::Error_code::not_a_picture},
+        {"short.png", png.substr(0, png.size() / 2), "", chart::Error_code::no_pixels},
+        {"short.jpg", jpeg.substr(0, jpeg.size() / 2), "", chart::Error_code::no_pixels},
+        {"header.png", png.substr(0, 30), "", chart::Error_code::no_pixels},
     };
     for (const Bad_case& c : cases) {
         std::string path = dir_ + "/" + c.name;
@@ -255,6 +290,7 @@ TEST_F(PictureTest, BadFilesAreRefusedWithAReason) {
         EXPECT_FALSE(e.text.empty()) << c.name;
         EXPECT_NE(e.text.find(c.reason), std::string::npos) << c.name << ": " << e.text;
         EXPECT_EQ(e.text.find('\n'), std::string::npos) << c.name << ": one line";
+        EXPECT_EQ(e.code, c.code) << c.name << ": " << e.text;
     }
 }
 
