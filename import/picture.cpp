@@ -192,12 +192,7 @@ chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_
         stitches = std::max(1L, std::lround(rows / aspect * across / up));
         if (stitches > chart::MAX_WIDTH) return out_of_range(rows_from, stitches, "stitches", 640);
     } else if (stitches == 0 && rows == 0) {
-        if (width <= chart::MAX_WIDTH && height <= chart::MAX_HEIGHT)
-            return std::pair{width, height};
-        double scale = std::min(static_cast<double>(chart::MAX_WIDTH) / width,
-                                static_cast<double>(chart::MAX_HEIGHT) / height);
-        stitches = std::clamp(std::lround(width * scale), 1L, long{chart::MAX_WIDTH});
-        rows = std::clamp(std::lround(height * scale), 1L, long{chart::MAX_HEIGHT});
+        return default_chart_size(width, height, r.gauge);
     }
     return std::pair{static_cast<int>(stitches), static_cast<int>(rows)};
 }

@@ -25,8 +25,8 @@ struct Size_request {
 
 // The chart size for a picture of width x height pixels: given one of stitches and rows
 // the other keeps the finished piece in the picture's proportions at the gauge; with
-// neither the picture's own size when it fits 640 x 480, else the largest that fits with
-// its proportions. An error (naming the option) when a size falls outside 1..640 x 1..480.
+// neither default_chart_size. An error (naming the option) when a size falls outside
+// 1..640 x 1..480.
 chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& request);
 
 // The chart size when none is asked for: 150 stitches across; for a tall picture, whose

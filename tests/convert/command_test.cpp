@@ -119,7 +119,8 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
 struct Input_case {
     std::string name;
     std::string magick; // ImageMagick arguments making it ("" for the phone JPEG)
-    int width, height;  // the chart's size without size options
+    int width, height;  // the chart's size without size options: 150 stitches across, or
+                        // 150 rows for a tall picture, a smaller one a stitch a pixel
     bool has_empty;     // transparent parts
 };
 
@@ -129,9 +130,9 @@ TEST_F(CommandTest, EveryKindOfPictureBecomesAChartInDmc) {
     const Input_case cases[] = {
         {"rose.png", "rose:", 70, 46, false},
         {"phone.jpg", "", 40, 60, false},
-        {"logo.gif", "logo: -resize 50% -transparent white", 320, 240, true},
+        {"logo.gif", "logo: -resize 50% -transparent white", 150, 113, true},
         {"granite.webp", "granite: -quality 90", 128, 128, false},
-        {"wizard.tiff", "wizard: -resize 40%", 192, 256, false},
+        {"wizard.tiff", "wizard: -resize 40%", 113, 150, false},
     };
     auto dmc = *import::find_thread_range("dmc");
     std::set<std::string> dmc_codes;

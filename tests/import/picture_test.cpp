@@ -59,10 +59,17 @@ struct Size_case {
 TEST(ChartSize, FollowsThePictureAndTheGauge) {
     using R = import::Size_request;
     const Size_case cases[] = {
-        {100, 50, R{}, 100, 50},                             // fits: its own size
-        {640, 480, R{}, 640, 480},                           // just fits
-        {1280, 480, R{}, 640, 240},                          // too wide: halved
-        {3000, 4000, R{}, 360, 480},                         // too high: the height decides
+        {100, 50, R{}, 100, 50},                             // smaller: a stitch a pixel
+        {150, 75, R{}, 150, 75},                             // just as large: the same
+        {640, 480, R{}, 150, 113},                           // 150 stitches across
+        {1280, 480, R{}, 150, 56},                           // wide
+        {3000, 4000, R{}, 113, 150},                         // tall: 150 rows
+        {100, 300, R{}, 50, 150},                            // tall, narrower than 150
+        {40, 120, R{}, 40, 120},                             // tall and smaller
+        {10000, 10, R{}, 150, 1},                            // a strip keeps one row
+        {140, 140, R{0, 0, 0, 0, {22, 30}}, 110, 150},       // knitted: tall at the gauge
+        {100, 100, R{0, 0, 0, 0, {22, 30}}, 100, 136},       // narrower: rows at the gauge
+        {300, 100, R{0, 0, 0, 0, {22, 30}}, 150, 68},        // wide at the gauge
         {200, 100, R{80, 0, 0, 0, {}}, 80, 40},              // stitches given, square gauge
         {200, 100, R{80, 0, 0, 0, {10, 12}}, 80, 48},        // more rows per inch: more rows
         {200, 100, R{0, 30, 0, 0, {10, 10}}, 60, 30},        // rows given
