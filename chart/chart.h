@@ -1,5 +1,6 @@
 // A chart as a value: its stitches, the 16-colour screen palette, the symbols' screen
-// colours, the gauge, the grid-line spacing and the optional thread key. Nothing here
+// colours, the gauge, the grid-line spacing, the optional thread key and the stitches that
+// are not full crosses. Nothing here
 // knows the screen, the menus or any program-wide state; the program moves a Chart to and
 // from its grid store through adapters, and the converter and the pattern writer work on
 // Charts alone.
@@ -11,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "chart/stitches.h"
+
 namespace chart {
 
 constexpr int MAX_WIDTH = 640;  // stitches across
 constexpr int MAX_HEIGHT = 480; // rows
 constexpr int SYMBOLS = 253;    // symbol indices 1..253; 0 is an empty stitch
 constexpr int PALETTE_SIZE = 16;
+static_assert(SYMBOLS == SYMBOL_LIMIT);
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -67,6 +71,7 @@ struct Chart {
     Gauge gauge;
     Grid_lines lines;
     Thread_key key; // empty unless the chart came from the converter
+    Stitch_extras extras; // part stitches, backstitch, knots and beads; usually none
 
     uint8_t& at(int x, int y) { return stitches[static_cast<size_t>(y) * width + x]; }
     uint8_t at(int x, int y) const { return stitches[static_cast<size_t>(y) * width + x]; }

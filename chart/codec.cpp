@@ -11,6 +11,7 @@
 #include "chart/encoder.h"
 #include "chart/header.h"
 #include "chart/key.h"
+#include "chart/stitches_block.h"
 #include "chart/writer.h"
 
 namespace chart {
@@ -72,7 +73,11 @@ Result<Chart> read_from(Byte_source& in) {
     if (d.end == Decode_end::bad_code_size) return error(Error_code::bad_code_size);
     if (d.end == Decode_end::no_memory) return error(Error_code::no_memory);
     if (d.end != Decode_end::complete || rows == 0) return error(Error_code::no_pixels);
-    if (h.is_chart) c.key = read_key_block(in);
+    if (h.is_chart) {
+        Trailing_blocks blocks = read_trailing_blocks(in, c.width, c.height);
+        c.key = std::move(blocks.key);
+        c.extras = std::move(blocks.extras);
+    }
     return c;
 }
 
@@ -119,6 +124,10 @@ std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write
         if (kind == File_kind::chart && chart.has_key()) {
             const std::vector<uint8_t> key = key_block(chart.key);
             out.write(key.data(), key.size());
+        }
+        if (kind == File_kind::chart && !chart.extras.empty()) {
+            const std::vector<uint8_t> block = stitches_block(chart.extras);
+            out.write(block.data(), block.size());
         }
         write_trailer(out);
     }

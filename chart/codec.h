@@ -45,14 +45,15 @@ template <class T> using Result = std::variant<T, Error>;
 // Reads a picture file (GIF87a or GIF89a, the first image) or a chart file (CHTV32 and
 // earlier chart versions) from its bytes. A picture file keeps the default symbol colours,
 // gauge and grid lines; its colour table gives the palette by the program's palette rule.
-// A chart file's thread key block is read when it is present and sound; a damaged or
-// unknown key block is passed over and the chart has no key.
+// A chart file's thread key block and stitches block are read when they are present and
+// sound; a damaged or unknown block is passed over whole (no key, or no stitches beyond
+// the full crosses).
 Result<Chart> read_chart(std::span<const uint8_t> bytes);
 Result<Chart> read_chart_file(const std::string& path);
 
 // The whole file of that kind, with exactly the bytes the program writes for a chart of
 // these stitches and settings: a picture file, a chart file (its key block only when the
-// key has an entry), or a print image (code size 4: every stitch must be below 16).
+// key has an entry, its stitches block only when there are extras), or a print image (code size 4: every stitch must be below 16).
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind);
 
 // How a picture file may be written besides the program's own way.
@@ -69,7 +70,8 @@ std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write
 // UTF-8 lines "index\tbrand\tcode\tname\trrggbb\n" (index 1..253, rrggbb lower-case hex)
 // followed by one line "crc32 xxxxxxxx\n" (zlib's CRC-32 of the lines before it), then
 // the block terminator. Readers that do not know it stop at the image data or skip it as
-// an extension; a block whose CRC or lines do not check is ignored whole.
+// an extension; a block whose CRC or lines do not check is ignored whole. The stitches
+// block (chart/stitches_block.h) follows it in the same form, identifier "GIFCHTST1.0".
 std::vector<uint8_t> key_block(const Thread_key& key);
 
 } // namespace chart

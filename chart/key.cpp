@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "chart/codec.h"
+#include "chart/stitches_block.h"
 
 namespace chart {
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr uint8_t EXTENSION = 0x21;
 constexpr uint8_t APPLICATION = 0xFF;
-constexpr char IDENTIFIER[] = "GIFCHTKY1.0"; // 8 bytes of name, 3 of version
-constexpr int IDENTIFIER_LENGTH = 11;
 constexpr std::string_view CRC_PREFIX = "crc32 ";
 
 uint32_t crc_of(const uint8_t* p, size_t n) {
@@ -83,14 +82,7 @@ bool parse_line(std::string_view line, Thread_key& key) {
 
 } // namespace
 
-std::vector<uint8_t> key_block(const Thread_key& key) {
-    std::string lines;
-    for (int k = 1; k <= SYMBOLS; ++k) {
-        if (!key[k]) continue;
-        const Thread& t = *key[k];
-        lines += std::to_string(k) + '\t' + field(t.brand) + '\t' + field(t.code) + '\t' +
-                 field(t.name) + '\t' + hex2(t.rgb.r) + hex2(t.rgb.g) + hex2(t.rgb.b) + '\n';
-    }
+std::vector<uint8_t> checked_text_block(std::string_view identifier, std::string lines) {
     const uint32_t crc = crc_of(reinterpret_cast<const uint8_t*>(lines.data()), lines.size());
     std::string crc_text;
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -103,7 +95,7 @@ std::vector<uint8_t> key_block(const Thread_key& key) {
     out.push_back(APPLICATION);
     out.push_back(IDENTIFIER_LENGTH);
     for (int k = 0; k < IDENTIFIER_LENGTH; ++k)
-        out.push_back(static_cast<uint8_t>(IDENTIFIER[k]));
+        out.push_back(static_cast<uint8_t>(identifier[k]));
     for (size_t at = 0; at < lines.size(); at += 255) {
         size_t n = std::min<size_t>(255, lines.size() - at);
         out.push_back(static_cast<uint8_t>(n));
@@ -114,26 +106,42 @@ std::vector<uint8_t> key_block(const Thread_key& key) {
     return out;
 }
 
-Thread_key parse_key_lines(const std::vector<uint8_t>& lines) {
-    Thread_key key{};
+std::vector<uint8_t> key_block(const Thread_key& key) {
+    std::string lines;
+    for (int k = 1; k <= SYMBOLS; ++k) {
+        if (!key[k]) continue;
+        const Thread& t = *key[k];
+        lines += std::to_string(k) + '\t' + field(t.brand) + '\t' + field(t.code) + '\t' +
+                 field(t.name) + '\t' + hex2(t.rgb.r) + hex2(t.rgb.g) + hex2(t.rgb.b) + '\n';
+    }
+    return checked_text_block(KEY_IDENTIFIER, std::move(lines));
+}
+
+std::optional<std::string_view> checked_body(std::span<const uint8_t> lines) {
     const std::string_view text(reinterpret_cast<const char*>(lines.data()), lines.size());
     // The last line is the CRC of everything before it.
-    if (text.empty() || text.back() != '\n') return {};
+    if (text.empty() || text.back() != '\n') return std::nullopt;
     const size_t crc_at = text.rfind('\n', text.size() - 2);
     const size_t crc_line = crc_at == std::string_view::npos ? 0 : crc_at + 1;
     std::string_view crc = text.substr(crc_line, text.size() - 1 - crc_line);
-    if (crc.substr(0, CRC_PREFIX.size()) != CRC_PREFIX) return {};
+    if (crc.substr(0, CRC_PREFIX.size()) != CRC_PREFIX) return std::nullopt;
     crc.remove_prefix(CRC_PREFIX.size());
-    if (crc.size() != 8) return {};
+    if (crc.size() != 8) return std::nullopt;
     uint32_t stated = 0;
     for (char c : crc) {
         int d = hex_digit(c);
-        if (d < 0) return {};
+        if (d < 0) return std::nullopt;
         stated = stated << 4 | static_cast<uint32_t>(d);
     }
-    if (stated != crc_of(lines.data(), crc_line)) return {};
+    if (stated != crc_of(lines.data(), crc_line)) return std::nullopt;
+    return text.substr(0, crc_line);
+}
 
-    std::string_view body = text.substr(0, crc_line);
+Thread_key parse_key_lines(const std::vector<uint8_t>& lines) {
+    Thread_key key{};
+    const std::optional<std::string_view> checked = checked_body(lines);
+    if (!checked) return {};
+    std::string_view body = *checked;
     while (!body.empty()) {
         size_t end = body.find('\n');
         if (!parse_line(body.substr(0, end), key)) return {};
@@ -147,7 +155,7 @@ Thread_key read_key_block(Byte_source& in) {
         return {};
     uint8_t identifier[IDENTIFIER_LENGTH];
     if (in.read(identifier, IDENTIFIER_LENGTH) != IDENTIFIER_LENGTH ||
-        std::memcmp(identifier, IDENTIFIER, IDENTIFIER_LENGTH) != 0)
+        std::memcmp(identifier, KEY_IDENTIFIER.data(), IDENTIFIER_LENGTH) != 0)
         return {};
     std::vector<uint8_t> lines;
     for (;;) {
@@ -160,6 +168,63 @@ Thread_key read_key_block(Byte_source& in) {
             return {};
     }
     return parse_key_lines(lines);
+}
+
+} // namespace chart
+
+namespace chart {
+
+namespace {
+
+// The joined data sub-blocks of an extension, up to its terminator; none when the data
+// ends first or it grows past the limit.
+std::optional<std::vector<uint8_t>> sub_block_data(Byte_source& in, size_t limit) {
+    std::vector<uint8_t> data;
+    for (;;) {
+        int count = in.get();
+        if (count < 0) return std::nullopt;
+        if (count == 0) return data;
+        size_t at = data.size();
+        if (at + static_cast<size_t>(count) > limit) return std::nullopt;
+        data.resize(at + static_cast<size_t>(count));
+        if (in.read(data.data() + at, static_cast<size_t>(count)) != static_cast<size_t>(count))
+            return std::nullopt;
+    }
+}
+
+// Enough for every stitch a 640 x 480 chart can hold in every kind, many times over.
+constexpr size_t BLOCK_LIMIT = size_t{256} << 20;
+
+} // namespace
+
+Trailing_blocks read_trailing_blocks(Byte_source& in, int width, int height) {
+    Trailing_blocks blocks;
+    bool key_seen = false, stitches_seen = false;
+    while (in.get() == EXTENSION) {
+        const int label = in.get();
+        if (label < 0) break;
+        std::string identifier;
+        if (label == APPLICATION) {
+            const int length = in.get();
+            if (length < 0) break;
+            // The identifier is itself a sub-block: read it as one.
+            identifier.resize(static_cast<size_t>(length));
+            if (in.read(reinterpret_cast<uint8_t*>(identifier.data()), identifier.size()) !=
+                identifier.size())
+                break;
+        }
+        const auto data = sub_block_data(in, BLOCK_LIMIT);
+        if (!data) break;
+        if (identifier == KEY_IDENTIFIER && !key_seen) {
+            key_seen = true;
+            blocks.key = parse_key_lines(*data);
+        } else if (identifier == STITCHES_IDENTIFIER && !stitches_seen) {
+            stitches_seen = true;
+            if (auto extras = parse_stitches_lines(*data, width, height))
+                blocks.extras = std::move(*extras);
+        }
+    }
+    return blocks;
 }
 
 } // namespace chart
