@@ -1,7 +1,10 @@
 // gifcht-convert: any picture in, a chart in real thread colours out.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <variant>
@@ -10,6 +13,7 @@
 #include "fileio/safe_write.h"
 #include "convert/options.h"
 #include "convert/outputs.h"
+#include "convert/owned_threads.h"
 #include "import/make_chart.h"
 #include "import/picture.h"
 #include "pattern/pattern.h"
@@ -57,6 +61,18 @@ bool is_chart_file(const std::string& path) {
     return in.read(signature, 4) && std::string(signature, 4) == "CHTV";
 }
 
+// The threads listed in the --only file, as indices in the range.
+std::variant<std::vector<int>, Failure> owned_threads_of(const std::string& path,
+                                                         const import::Thread_range& range) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Failure{path, std::strerror(errno)};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return Failure{path, std::strerror(errno)};
+    auto owned = convert::owned_threads(range, text);
+    if (auto* wrong = std::get_if<std::string>(&owned)) return Failure{path, *wrong};
+    return std::get<std::vector<int>>(std::move(owned));
+}
+
 std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress& progress) {
     if (is_chart_file(o.input)) {
         progress.step("reading the chart");
@@ -82,7 +98,13 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
         return Failure{e->text.substr(0, colon), e->text.substr(colon + 2)};
     }
     auto [stitches, rows] = std::get<std::pair<int, int>>(chart_size);
-    auto made = import::chart_from_picture(o.input, stitches, rows, o.reduce,
+    import::Reduce_options reduce = o.reduce;
+    if (!o.only_file.empty()) {
+        auto owned = owned_threads_of(o.only_file, *reduce.threads);
+        if (auto* f = std::get_if<Failure>(&owned)) return *f;
+        reduce.only_threads = std::get<std::vector<int>>(std::move(owned));
+    }
+    auto made = import::chart_from_picture(o.input, stitches, rows, reduce,
                                            [&](std::string_view s) { progress.step(s); });
     if (auto* e = std::get_if<chart::Error>(&made)) return Failure{o.input, e->text};
     return std::get<chart::Chart>(std::move(made));

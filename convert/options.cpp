@@ -75,31 +75,45 @@ std::vector<Option_spec> make_table() {
                  [](Options& o, V v) { return set_length(o.size.width_inches, v); }});
     t.push_back({"height", "LENGTH", "finished height, in rows by the gauge",
                  [](Options& o, V v) { return set_length(o.size.height_inches, v); }});
-    t.push_back({"gauge", "S,R", "stitches and rows per inch (default 10,10)",
+    t.push_back({"gauge", "S,R[/LENGTH]",
+                 "stitches and rows per inch, or in a swatch of that length, such as "
+                 "22,30/4in or 22,30/10cm (default 10,10, or the --fabric count)",
                  [](Options& o, V v) -> std::optional<Value_error> {
-                     auto p = pair_of(v);
-                     const char* text =
-                         "must be two numbers from 1 to 100 with a comma, such as 10,12";
-                     if (!p) return text;
-                     if (p->first < 1 || p->second < 1 || p->first > 100 || p->second > 100)
+                     const char* text = "must be two numbers with a comma, per inch (10,12) or "
+                                        "per length (22,30/4in), from 1 to 100 per inch";
+                     std::optional<chart::Gauge> g = gauge_value(v);
+                     if (!g) return text;
+                     if (g->stitches_per_inch < 1 || g->rows_per_inch < 1 ||
+                         g->stitches_per_inch > 100 || g->rows_per_inch > 100)
                          return out_of_range(text);
-                     o.size.gauge = {static_cast<float>(p->first), static_cast<float>(p->second)};
-                     o.reduce.gauge = o.size.gauge;
+                     o.size.gauge = o.reduce.gauge = *g;
+                     o.gauge_given = true;
                      return std::nullopt;
                  }});
     t.push_back({"colours", "N", "at most N colours, one symbol each (1 to 253, default 12)",
                  [](Options& o, V v) {
                      return set_count(o.reduce.colours, v, 1, chart::SYMBOLS, "colours");
                  }});
-    t.push_back({"threads", "RANGE", "dmc, anchor, madeira or none (free colours, default)",
+    t.push_back({"threads", "RANGE",
+                 "dmc (default), anchor, madeira or none (free colours, the default with "
+                 "--knitting)",
                  [](Options& o, V v) -> std::optional<Value_error> {
                      std::string id = lower(v);
+                     o.threads_given = true;
                      if (id == "none") {
                          o.reduce.threads.reset();
                          return std::nullopt;
                      }
                      o.reduce.threads = import::find_thread_range(id);
                      if (!o.reduce.threads) return "must be dmc, anchor, madeira or none";
+                     return std::nullopt;
+                 }});
+    t.push_back({"only", "FILE",
+                 "choose only among these threads: numbers one a line (# comments), or the "
+                 ".csv key of an earlier chart",
+                 [](Options& o, V v) -> std::optional<Value_error> {
+                     if (v.empty()) return "must name a file";
+                     o.only_file = std::string(v);
                      return std::nullopt;
                  }});
     t.push_back({"dither", "MODE", "none (default) or fs (Floyd-Steinberg in CIELAB)",
@@ -109,8 +123,12 @@ std::vector<Option_spec> make_table() {
                      o.reduce.dither = m == "fs";
                      return std::nullopt;
                  }});
-    t.push_back({"clean", "N", "merge islands of fewer than N stitches (1 to 100, default 2)",
-                 [](Options& o, V v) { return set_count(o.reduce.clean, v, 1, 100, "stitches"); }});
+    t.push_back({"clean", "N", "merge islands of fewer than N stitches (1 to 100, default 2; 1, no cleaning, with "
+                 "--dither fs)",
+                 [](Options& o, V v) {
+                     o.clean_given = true;
+                     return set_count(o.reduce.clean, v, 1, 100, "stitches");
+                 }});
     t.push_back({"empty", "#RRGGBB", "stitches of this colour (within CIEDE2000 2.0) are empty",
                  [](Options& o, V v) -> std::optional<Value_error> {
                      o.reduce.empty = hex_colour(v);
@@ -123,6 +141,42 @@ std::vector<Option_spec> make_table() {
     t.push_back({"version", "", "show the version and exit",
                  [](Options& o, V) { return set_flag(o.version); }});
     return t;
+}
+
+// The defaults that follow from other options: a fabric count without a gauge is the
+// gauge, so that sizes and skeins follow the fabric; a chart is in DMC threads unless it
+// is knitted (yarn is not a thread range) or the threads were chosen; a dithered chart is
+// not cleaned unless asked.
+void settle_defaults(Options& o) {
+    if (o.pattern.fabric_count && !o.gauge_given) {
+        const auto count = static_cast<float>(*o.pattern.fabric_count);
+        o.size.gauge = o.reduce.gauge = {count, count};
+    }
+    // Cleaning would merge the single stitches that dithering places on purpose.
+    if (o.reduce.dither && !o.clean_given) o.reduce.clean = 1;
+    const bool knitted = o.pattern.knitting != pattern::Knitting::none;
+    if (!o.threads_given && (!knitted || !o.only_file.empty()))
+        o.reduce.threads = import::find_thread_range("dmc");
+}
+
+// Text broken at blanks into lines of at most width characters, the later lines indented.
+std::string wrapped(std::string_view text, size_t width, const std::string& indent) {
+    std::string out;
+    size_t line = 0;
+    while (!text.empty()) {
+        size_t end = text.find(' ');
+        std::string_view word = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line > 0 && line + 1 + word.size() > width) {
+            out.append("\n").append(indent);
+            line = 0;
+        } else if (line > 0) {
+            out += ' ', ++line;
+        }
+        out.append(word);
+        line += word.size();
+    }
+    return out;
 }
 
 } // namespace
@@ -144,6 +198,20 @@ std::optional<Output_kind> output_kind(std::string_view path) {
 const std::vector<Option_spec>& option_table() {
     static const std::vector<Option_spec> table = make_table();
     return table;
+}
+
+std::optional<chart::Gauge> gauge_value(std::string_view text) {
+    double swatch_inches = 1;
+    if (size_t slash = text.find('/'); slash != std::string_view::npos) {
+        std::optional<double> length = length_inches(text.substr(slash + 1));
+        if (!length || *length <= 0) return std::nullopt;
+        swatch_inches = *length;
+        text = text.substr(0, slash);
+    }
+    auto p = pair_of(text);
+    if (!p) return std::nullopt;
+    return chart::Gauge{static_cast<float>(p->first / swatch_inches),
+                        static_cast<float>(p->second / swatch_inches)};
 }
 
 std::optional<long> whole_number(std::string_view text) {
@@ -212,8 +280,8 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
         if (auto wrong = entry->apply(o, value.value_or("")))
             return Usage_error{shown, wrong->text, wrong->out_of_range};
         static constexpr std::string_view making_the_chart[] = {
-            "stitches", "rows",    "width",  "height", "gauge",
-            "colours",  "threads", "dither", "clean",  "empty"};
+            "stitches", "rows",   "width", "height", "gauge", "colours",
+            "threads",  "only",   "dither", "clean", "empty"};
         const std::string option = "--" + name;
         if (std::find(std::begin(making_the_chart), std::end(making_the_chart), name) !=
                 std::end(making_the_chart) &&
@@ -222,6 +290,9 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
             o.reduction_given.push_back(option);
     }
     if (o.help || o.version) return o;
+    settle_defaults(o);
+    if (!o.only_file.empty() && !o.reduce.threads)
+        return Usage_error{"--only", "chooses among the threads of a range, not free colours"};
     if (operands.size() != 2)
         return Usage_error{"usage", operands.size() < 2
                                         ? "needs INPUT and OUTPUT (see --help)"
@@ -254,7 +325,7 @@ std::string help_text() {
             left.resize(24, ' ');
         else
             left.append("\n").append(24, ' ');
-        out.append(left).append(s.help).append("\n");
+        out.append(left).append(wrapped(s.help, 80 - 24, std::string(24, ' '))).append("\n");
     }
     out += "\nExit status: 0 done, 1 failed (nothing written; also a value out of its range),\n"
            "2 wrong command line.\n";

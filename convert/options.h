@@ -26,6 +26,9 @@ struct Options {
     import::Reduce_options reduce;
     pattern::Options pattern; // for a .pdf OUTPUT
     bool title_given = false;
+    bool threads_given = false, gauge_given = false, clean_given = false;
+    // --only: the file listing the threads to choose among (numbers, or an earlier key).
+    std::string only_file;
     // The options given that make the chart from a picture (size, gauge, colours), as
     // "--colours", in the order first given: a chart file in is taken without them.
     std::vector<std::string> reduction_given;
@@ -72,6 +75,10 @@ std::string help_text();
 void add_pattern_options(std::vector<Option_spec>& table);
 // The pattern's title when none is given: the input's name without its extension.
 std::string default_title(const std::string& input);
+
+// A gauge as stitches and rows per inch, "10,12", or over a length of swatch, "22,30/4in"
+// or "22,30/10cm"; none for any other text.
+std::optional<chart::Gauge> gauge_value(std::string_view text);
 
 // Number parsing for option values: the whole text, in range.
 std::optional<long> whole_number(std::string_view text);

@@ -61,7 +61,7 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                      o.title_given = true;
                      return std::nullopt;
                  }});
-    t.push_back({"fabric", "C", "fabric count for sizes and skeins (default the gauge's)",
+    t.push_back({"fabric", "C", "fabric count for the skeins, and without --gauge the gauge (C,C)",
                  [](Options& o, V v) {
                      double count = 0;
                      auto wrong = set_decimal(count, v, 1, 100, "a count from 1 to 100");

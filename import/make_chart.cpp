@@ -28,17 +28,26 @@ struct Palette {
     std::vector<chart::Thread> threads;
 };
 
+// The threads of the range to choose among: those given, or all.
+std::vector<int> candidate_threads(const Thread_range& range, const std::vector<int>& only) {
+    if (!only.empty()) return only;
+    std::vector<int> all(range.threads.size());
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+}
+
 Palette thread_palette(std::span<const Weighted_colour> histogram, std::span<const Lab> seeds,
-                       const Thread_range& range) {
+                       const Thread_range& range, const std::vector<int>& only) {
+    std::vector<int> candidates = candidate_threads(range, only);
     std::vector<chart::Rgb> rgb;
-    for (const Thread_colour& t : range.threads)
-        rgb.push_back({t.r, t.g, t.b});
+    for (int t : candidates)
+        rgb.push_back({range.threads[t].r, range.threads[t].g, range.threads[t].b});
     std::vector<Lab> labs = lab_from_srgb(rgb);
     Palette p;
-    for (int t : refine_on_threads(histogram, seeds, labs)) {
-        const Thread_colour& thread = range.threads[t];
-        p.lab.push_back(labs[t]);
-        p.threads.push_back({std::string(range.brand), thread.code, thread.name, rgb[t]});
+    for (int k : refine_on_threads(histogram, seeds, labs)) {
+        const Thread_colour& thread = range.threads[candidates[k]];
+        p.lab.push_back(labs[k]);
+        p.threads.push_back({std::string(range.brand), thread.code, thread.name, rgb[k]});
     }
     return p;
 }
@@ -80,7 +89,7 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
     // than from the boxes of the median cut.
     std::vector<Lab> seeds = median_cut(histogram, options.colours);
     Palette palette = options.threads ? thread_palette(histogram, refine_free(histogram, seeds, 8),
-                                                       *options.threads)
+                                                       *options.threads, options.only_threads)
                                       : free_palette(histogram, std::move(seeds));
     step("placing the stitches");
     std::vector<int> map =

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart/chart.h"
 #include "import/picture.h"
@@ -17,6 +18,7 @@ namespace import {
 struct Reduce_options {
     int colours = 12;                    // 1..253
     std::optional<Thread_range> threads; // none: free colours
+    std::vector<int> only_threads;       // indices in threads: choose among these alone
     bool dither = false;                 // Floyd-Steinberg in CIELAB
     int clean = 2;                       // islands smaller than this are merged
     std::optional<chart::Rgb> empty;     // stitches within CIEDE2000 2.0 of it are empty

@@ -204,7 +204,7 @@ TEST_F(CommandTest, EveryKindOfPictureBecomesAChartInDmc) {
 TEST_F(CommandTest, PhonePhotoIsTurnedByItsExifTag) {
     std::string stored = magick("-size 60x20 xc:red -size 60x20 xc:blue -append", "s.jpg");
     test_support::write_file(dir_ + "/p.jpg", phone_jpeg(test_support::read_file(stored)));
-    ASSERT_EQ(run("--colours 2 p.jpg p.png").status, 0);
+    ASSERT_EQ(run("--colours 2 --threads none p.jpg p.png").status, 0);
     EXPECT_EQ(identify("%w %h", dir_ + "/p.png"), "40 60");
     // Red on the right after turning.
     EXPECT_EQ(identify("%[pixel:p{35,30}]", dir_ + "/p.png").substr(0, 4), "srgb");
@@ -233,6 +233,45 @@ TEST_F(CommandTest, SizeGaugeAndEmptyColourOptions) {
     EXPECT_EQ(read_chart(dir_ + "/w.cht").width, 50);
     ASSERT_EQ(run("--rows 23 rose.png h.png").status, 0);
     EXPECT_EQ(identify("%w %h", dir_ + "/h.png"), "35 23");
+    // A fabric count is the gauge when none is given: 8in of 14-count is 112 stitches.
+    ASSERT_EQ(run("--width 8in --fabric 14 rose.png f.cht").status, 0);
+    chart::Chart f = read_chart(dir_ + "/f.cht");
+    EXPECT_EQ(f.width, 112);
+    EXPECT_EQ(f.gauge, (chart::Gauge{14, 14}));
+    // A knitter's swatch of 22 stitches and 30 rows to 4in: 5.5 and 7.5 an inch.
+    ASSERT_EQ(run("--width 8in --gauge 22,30/4in rose.png k.cht").status, 0);
+    chart::Chart k = read_chart(dir_ + "/k.cht");
+    EXPECT_EQ(k.width, 44);
+    EXPECT_EQ(k.gauge, (chart::Gauge{5.5f, 7.5f}));
+}
+
+// --only: the chart's threads are among those the stitcher listed, as numbers or as the
+// key of an earlier chart; a number not in the range fails naming it, writing nothing.
+TEST_F(CommandTest, OnlyTheThreadsOwned) {
+    magick("rose:", "rose.png");
+    test_support::write_file(dir_ + "/box.txt", "# my box\n310\n321 # red\n815\nblanc\n3865\n");
+    ASSERT_EQ(run("--only box.txt --colours 12 rose.png a.csv").status, 0);
+    const std::set<std::string> box{"310", "321", "815", "Blanc", "3865"};
+    auto a = csv_rows(test_support::read_file(dir_ + "/a.csv"));
+    ASSERT_GE(a.size(), 4u);
+    for (size_t i = 1; i < a.size(); ++i)
+        EXPECT_TRUE(box.count(a[i][3])) << a[i][3];
+
+    // The key of that chart as the list: three colours chosen among its threads.
+    ASSERT_EQ(run("--only a.csv --colours 3 rose.png b.csv").status, 0);
+    auto b = csv_rows(test_support::read_file(dir_ + "/b.csv"));
+    ASSERT_EQ(b.size(), 4u);
+    for (size_t i = 1; i < b.size(); ++i)
+        EXPECT_TRUE(box.count(b[i][3])) << b[i][3];
+
+    test_support::write_file(dir_ + "/bad.txt", "310\n3999\n");
+    Result r = run("--only bad.txt rose.png c.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gifcht-convert: bad.txt: line 2: 3999 is not in the DMC range\n");
+    EXPECT_FALSE(fs::exists(dir_ + "/c.csv"));
+    Result missing = run("--only none.txt rose.png c.csv");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("gifcht-convert: none.txt: ", 0), 0u) << missing.err;
 }
 
 // A chart file in is taken as it stands: written back as a chart it is the same bytes.
@@ -315,7 +354,7 @@ TEST_F(CommandTest, PictureFileShowsTheThreadsScreenColours) {
     EXPECT_EQ(wrong, 0);
     EXPECT_LT(off_entry, static_cast<int>(c.stitches.size()));
 
-    ASSERT_EQ(run("r.gif back.csv").status, 0);
+    ASSERT_EQ(run("--threads none r.gif back.csv").status, 0);
     auto rows = csv_rows(test_support::read_file(dir_ + "/back.csv"));
     ASSERT_GE(rows.size(), 3u);
     for (size_t i = 1; i < rows.size(); ++i)

@@ -20,9 +20,50 @@ TEST(Options, DefaultsAndOperands) {
     EXPECT_EQ(o.output, "out.cht");
     EXPECT_EQ(o.reduce.colours, 12);
     EXPECT_EQ(o.reduce.clean, 2);
-    EXPECT_FALSE(o.reduce.threads);
+    ASSERT_TRUE(o.reduce.threads);
+    EXPECT_EQ(o.reduce.threads->id, "dmc");
     EXPECT_FALSE(o.reduce.dither);
     EXPECT_EQ(o.size.gauge, (chart::Gauge{10, 10}));
+}
+
+// The defaults that follow from other options, each case the options and what they settle.
+TEST(Options, DefaultsFollowTheOtherOptions) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* threads; // "" free colours
+        chart::Gauge gauge;
+        int clean;
+    };
+    const Case cases[] = {
+        {{}, "dmc", {10, 10}, 2},
+        {{"--knitting", "flat"}, "", {10, 10}, 2},                     // yarn: free colours
+        {{"--knitting", "round", "--threads", "anchor"}, "anchor", {10, 10}, 2},
+        {{"--knitting", "none"}, "dmc", {10, 10}, 2},
+        {{"--threads", "none"}, "", {10, 10}, 2},
+        {{"--fabric", "14"}, "dmc", {14, 14}, 2},                      // sizes follow the fabric
+        {{"--fabric", "18", "--gauge", "11,12"}, "dmc", {11, 12}, 2},  // the gauge sets the cells
+        {{"--gauge", "11,12", "--fabric", "18"}, "dmc", {11, 12}, 2},  // in either order
+        {{"--gauge", "22,30/4in"}, "dmc", {5.5f, 7.5f}, 2},            // a knitter's swatch
+        {{"--gauge=22,30/10cm"}, "dmc", {22 / (10 / 2.54f), 30 / (10 / 2.54f)}, 2},
+        {{"--gauge", "55,75/100mm"}, "dmc", {55 / (100 / 25.4f), 75 / (100 / 25.4f)}, 2},
+        {{"--dither", "fs"}, "dmc", {10, 10}, 1},                      // dithering is not cleaned
+        {{"--dither", "fs", "--clean", "3"}, "dmc", {10, 10}, 3},      // unless asked
+        {{"--clean", "3", "--dither", "fs"}, "dmc", {10, 10}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> args = c.args;
+        args.push_back("a.png");
+        args.push_back("b.cht");
+        auto r = parse(args);
+        ASSERT_TRUE(std::holds_alternative<Options>(r)) << std::get<Usage_error>(r).text;
+        const Options& o = std::get<Options>(r);
+        SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0]);
+        EXPECT_EQ(o.reduce.threads ? std::string(o.reduce.threads->id) : "", c.threads);
+        EXPECT_NEAR(o.size.gauge.stitches_per_inch, c.gauge.stitches_per_inch, 1e-4);
+        EXPECT_NEAR(o.size.gauge.rows_per_inch, c.gauge.rows_per_inch, 1e-4);
+        EXPECT_EQ(o.reduce.gauge, o.size.gauge);
+        EXPECT_EQ(o.reduce.clean, c.clean);
+    }
 }
 
 TEST(Options, EveryOptionInBothSpellings) {
@@ -82,6 +123,12 @@ TEST(Options, RefusedWithTheOptionNamed) {
         {{"--gauge", "0,10", "a", "b.cht"}, "--gauge"},
         {{"--gauge", "10", "a", "b.cht"}, "--gauge"},
         {{"--gauge", "10,x", "a", "b.cht"}, "--gauge"},
+        {{"--gauge", "22,30/4", "a", "b.cht"}, "--gauge"},
+        {{"--gauge", "22,30/0in", "a", "b.cht"}, "--gauge"},
+        {{"--gauge", "2,30/4in", "a", "b.cht"}, "--gauge"}, // half a stitch an inch
+        {{"--gauge", "22/4in,30", "a", "b.cht"}, "--gauge"},
+        {{"--only", "", "a", "b.cht"}, "--only"},
+        {{"--only", "mine.txt", "--threads", "none", "a", "b.cht"}, "--only"},
         {{"--threads", "cotton", "a", "b.cht"}, "--threads"},
         {{"--dither", "ordered", "a", "b.cht"}, "--dither"},
         {{"--clean", "0", "a", "b.cht"}, "--clean"},
