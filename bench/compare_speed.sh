@@ -1,38 +1,67 @@
 #!/usr/bin/env bash
-# Speed of gifcht-convert beside ImageMagick's convert in one run: a 12-megapixel JPEG (a
-# photograph of Debian's python3-skimage sample data, enlarged to 4243 x 2829) to a chart of
-# 200 stitches in 20 DMC colours. ImageMagick does the same reduction: scale to 200
-# stitches, 20 colours, remap onto the DMC range. Timed with hyperfine when it is there
-# (it is in Debian: apt-get install hyperfine), else by a loop of runs here.
-# Usage: bench/compare_speed.sh [build directory]
+# Speed of gifcht-convert beside the libraries' own tools on the same jobs, whole processes
+# side by side in one hyperfine run each (median of 15 runs):
+#  - a 12-megapixel JPEG (a photograph of Debian's python3-skimage sample data, enlarged to
+#    4243 x 2829) to 200 stitches in 20 DMC threads, beside vipsthumbnail shrinking the
+#    same JPEG to the same size, ImageMagick doing the same reduction with shrink-on-load
+#    (-define jpeg:size) and without;
+#  - a 1-megapixel photograph to 200 stitches, beside vipsthumbnail;
+#  - Floyd-Steinberg dithering at 640 stitches in all DMC threads, beside ImageMagick's
+#    Floyd-Steinberg remap onto the same range;
+#  - the fixed cost: --version, and a chart file to a PDF (no picture read).
+# hyperfine is in Debian (apt-get install hyperfine).
+# Usage: bench/compare_speed.sh [build directory] [runs]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$top/build}"
+runs="${2:-15}"
 gc="$build/gifcht-convert"
+quality="${CHART_QUALITY:-$build/bench/chart_quality}"
 work="$build/bench-speed"
 mkdir -p "$work"
+command -v hyperfine >/dev/null || { echo "compare_speed.sh: hyperfine is needed" >&2; exit 1; }
 "$top/bench/photos.sh" "$work/photos"
-"$build/bench/chart_quality" palette dmc "$work/dmc.png"
+"$quality" palette dmc "$work/dmc.png"
 photo="$work/photo-12mp.jpg"
 [ -f "$photo" ] || convert "$work/photos/coffee.png" -resize '4243x2829!' -quality 92 "$photo"
-identify -format 'input: %w x %h, %[fx:w*h/1e6] megapixels\n' "$photo"
+small="$work/photo-1mp.jpg"
+[ -f "$small" ] || convert "$work/photos/coffee.png" -resize '1225x817!' -quality 92 "$small"
+chart="$work/chart.cht"
+"$gc" --stitches 200 --colours 20 --threads dmc "$photo" "$chart" 2>/dev/null
 
-ours="'$gc' --stitches 200 --colours 20 --threads dmc '$photo' '$work/ours.png'"
-theirs="convert '$photo' -resize 200x +dither -colors 20 +dither -remap '$work/dmc.png' '$work/im.png'"
-if command -v hyperfine >/dev/null; then
-  hyperfine --warmup 3 --runs 30 -N --export-markdown "$work/speed.md" --export-json "$work/speed.json" \
-    -n gifcht-convert "$ours" -n "ImageMagick convert" "$theirs" 2>/dev/null ||
-  hyperfine --warmup 3 --runs 30 --export-markdown "$work/speed.md" --export-json "$work/speed.json" \
-    -n gifcht-convert "$ours" -n "ImageMagick convert" "$theirs"
-  cat "$work/speed.md"
-  # Medians too: on a busy machine the mean is pulled by a few slow runs.
-  grep -o '"command": *"[^"]*"\|"median": *[0-9.]*' "$work/speed.json" | paste - - |
-    sed 's/"command": *"\([^"]*\)"[[:space:]]*"median": *\([0-9.]*\)/median \2 s  \1/'
-else
-  for name in ours theirs; do
-    start=$(date +%s.%N)
-    for _ in $(seq 10); do eval "${!name}" >/dev/null; done
-    end=$(date +%s.%N)
-    awk -v n="$name" -v s="$start" -v e="$end" 'BEGIN { printf "%-8s %.3f s a run\n", n, (e - s) / 10 }'
+# One comparison: its name, then name and command pairs; prints the medians and each
+# command's ratio to the first.
+compare() {
+  local title="$1"
+  shift
+  local args=()
+  while [ $# -gt 0 ]; do
+    args+=(-n "$1" "$2")
+    shift 2
   done
-fi
+  echo "== $title"
+  rm -f "$work/speed.json"
+  hyperfine -N --warmup 2 --runs "$runs" --export-json "$work/speed.json" "${args[@]}" >/dev/null
+  python3 - "$work/speed.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+first = r[0]["median"]
+for x in r:
+    print(f'  {x["median"]*1000:9.1f} ms median  {x["median"]/first:6.2f} x  {x["command"]}')
+PY
+}
+
+compare "12 MP JPEG to 200 stitches in 20 DMC threads" \
+  gifcht-convert "$gc --stitches 200 --colours 20 --threads dmc $photo $work/ours.png" \
+  vipsthumbnail "vipsthumbnail $photo -s 200 -o $work/thumb.png" \
+  "ImageMagick, shrink-on-load" "convert -define jpeg:size=400x400 $photo -resize 200x -colors 20 +dither -remap $work/dmc.png $work/im-shrink.png" \
+  "ImageMagick" "convert $photo -resize 200x -colors 20 +dither -remap $work/dmc.png $work/im.png"
+compare "1 MP JPEG to 200 stitches in 20 DMC threads" \
+  gifcht-convert "$gc --stitches 200 --colours 20 --threads dmc $small $work/ours-1mp.png" \
+  vipsthumbnail "vipsthumbnail $small -s 200 -o $work/thumb-1mp.png"
+compare "Floyd-Steinberg at 640 stitches in all DMC threads" \
+  gifcht-convert "$gc --stitches 640 --colours 253 --threads dmc --dither fs $photo $work/ours-fs.png" \
+  "ImageMagick" "convert $photo -resize 640x -dither FloydSteinberg -remap $work/dmc.png $work/im-fs.png"
+compare "Fixed cost" \
+  "gifcht-convert --version" "$gc --version" \
+  "a chart file to a PDF" "$gc $chart $work/chart.pdf"
