@@ -1,6 +1,6 @@
 // The open and save commands' reading and writing against giflib on the same 640 x 480
-// pictures (16 and 256 colours, noisy and flat): decoding a file into the chart grid
-// (with the grid loader's placement and progress dots), and encoding the grid into a
+// pictures (16 and 256 colours, noisy and flat): reading a file into the chart grid
+// (with the open command's placement and progress dots), and encoding the grid into a
 // file, both at code size 8. The counters give the file sizes.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/test_pictures.h"
-#include "files/decoder.h"
+#include "chart/codec.h"
 #include "files/encoder.h"
-#include "files/version.h"
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "platform/testing.h"
 
@@ -46,12 +46,13 @@ Bytes giflib_encode_grid() {
     return out;
 }
 
-// The picture in the grid, as the loader leaves it.
+// The picture in the grid, as the open command leaves it.
 void put_in_grid(const Bytes& p) {
-    Image_width = W;
-    Image_height = H;
-    for (int y = 0; y < H; ++y)
-        Load_Grid(const_cast<unsigned char*>(p.data()) + static_cast<size_t>(y) * W, W, 0, y == 0);
+    chart::Chart c = chart::blank_chart(W, H);
+    c.stitches = p;
+    const Bytes file = chart::write_chart(c, chart::File_kind::picture);
+    chart::Byte_source src(file);
+    load_chart_source(src, 10);
 }
 
 Bytes program_encode_grid() {
@@ -77,11 +78,7 @@ void Decode_program(benchmark::State& state) {
     const Bytes file = program_encode_grid();
     for (auto _ : state) {
         chart::Byte_source src(file);
-        int INTERLACED = 0;
-        Color_tables tables;
-        version(&INTERLACED, &src, &tables);
-        apply_color_tables(tables);
-        benchmark::DoNotOptimize(decoder(&src, INTERLACED, Load_Grid));
+        benchmark::DoNotOptimize(load_chart_source(src, 10));
     }
     state.counters["file_bytes"] = static_cast<double>(file.size());
     state.SetItemsProcessed(state.iterations() * W * H);

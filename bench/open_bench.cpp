@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -26,11 +27,7 @@ constexpr int W = 640, H = 480;
 
 // A picture of 256 colours: noisy (every pixel its own colour) or smooth (bands that
 // run in both directions, as a scanned picture reduced to 256 colours has).
-std::string write_picture(bool noisy) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("open_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (noisy ? "NOISY.GIF" : "SMOOTH.GIF")).string();
+void write_picture_to(const std::string& path, bool noisy) {
     std::vector<GifByteType> row(W);
     std::mt19937 rng(7);
     GifColorType colors[256];
@@ -49,6 +46,14 @@ std::string write_picture(bool noisy) {
     }
     EGifCloseFile(gif, &err);
     GifFreeMapObject(map);
+}
+
+std::string write_picture(bool noisy) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("open_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / (noisy ? "NOISY.GIF" : "SMOOTH.GIF")).string();
+    write_picture_to(path, noisy);
     return path;
 }
 
@@ -119,4 +124,17 @@ BENCHMARK(BM_OpenPicture_load_only)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+// --write-picture=PATH writes the noisy picture the benchmarks open to PATH and ends, for
+// bench/open_run.sh to open in a whole run of the program.
+int main(int argc, char** argv) {
+    const char* option = "--write-picture=";
+    if (argc == 2 && std::strncmp(argv[1], option, std::strlen(option)) == 0) {
+        write_picture_to(argv[1] + std::strlen(option), true);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -30,6 +30,8 @@ Error error(Error_code code) {
         return {code, "the picture is wider than 640 stitches"};
     case Error_code::no_pixels:
         return {code, "the picture has no pixels or its image data is damaged"};
+    case Error_code::no_rows:
+        return {code, "the picture's image data ends before its first row"};
     case Error_code::bad_code_size:
         return {code, "the image data has a code size outside 2 to 9"};
     case Error_code::no_memory:
@@ -40,40 +42,60 @@ Error error(Error_code code) {
     return {code, "unknown error"};
 }
 
-Result<Chart> read_from(Byte_source& in) {
+Result<Chart> read_from(Byte_source& in, const Read_options& options) {
     const Header h = read_header(in);
+    const bool as_chart = options.as == Read_as::signature ? h.is_chart
+                                                            : options.as == Read_as::chart;
+    Chart c;
+    if (options.start != nullptr) {
+        c.palette = options.start->palette;
+        c.symbol_colors = options.start->symbol_colors;
+        c.gauge = options.start->gauge;
+        c.lines = options.start->lines;
+    } else {
+        c = blank_chart(1, 1);
+        c.stitches.clear();
+    }
+    c.width = h.image.width;
+    c.height = h.image.height;
+    apply_color_table(c.palette, h.global_table);
+    apply_color_table(c.palette, h.local_table);
+    if (options.on_header) options.on_header(h, c);
     if (!h.accepted) return error(Error_code::not_a_picture);
     if (h.image.height > MAX_HEIGHT) return error(Error_code::too_high);
     if (h.image.width > MAX_WIDTH) return error(Error_code::too_wide);
     if (h.image.width == 0 || h.image.height == 0) return error(Error_code::no_pixels);
 
-    Chart c = blank_chart(h.image.width, h.image.height);
-    apply_color_table(c.palette, h.global_table);
-    apply_color_table(c.palette, h.local_table);
-    if (h.is_chart) {
+    if (as_chart) {
         const Settings_block s = read_settings_block(in, h.version);
         for (int k = 1; k <= s.colors_read; ++k)
             c.symbol_colors[k] = s.symbol_colors[k];
         c.gauge = gauge_after(s, c.gauge);
         if (s.has_gauge) c.lines = {s.across, s.up_down};
     }
+    if (options.on_settings) options.on_settings(c);
 
+    if (options.keep_stitches) c.stitches.assign(static_cast<size_t>(c.width) * c.height, 0);
     int rows = 0;
     const bool interlaced = h.image.interlaced;
     auto place_row = [&](std::span<const uint8_t> row, bool) {
         const int y = interlaced ? interlaced_row(rows, c.height) : rows;
         ++rows;
         if (y < c.height) {
-            const size_t n = row.size() < static_cast<size_t>(c.width) ? row.size() : c.width;
-            std::copy_n(row.begin(), n, c.stitches.begin() + static_cast<long>(y) * c.width);
+            if (options.on_row) options.on_row(y, row);
+            if (options.keep_stitches) {
+                const size_t n = std::min(row.size(), static_cast<size_t>(c.width));
+                std::copy_n(row.begin(), n, c.stitches.begin() + static_cast<long>(y) * c.width);
+            }
         }
         return 0;
     };
-    const Decode_result d = decode_image(in, c.width, c.height, place_row);
+    const Decode_result d = decode_image(in, c.width, c.height, place_row, options.memory);
     if (d.end == Decode_end::bad_code_size) return error(Error_code::bad_code_size);
     if (d.end == Decode_end::no_memory) return error(Error_code::no_memory);
-    if (d.end != Decode_end::complete || rows == 0) return error(Error_code::no_pixels);
-    if (h.is_chart) {
+    if (d.end != Decode_end::complete) return error(Error_code::no_pixels);
+    if (rows == 0) return error(Error_code::no_rows);
+    if (as_chart) {
         Trailing_blocks blocks = read_trailing_blocks(in, c.width, c.height);
         c.key = std::move(blocks.key);
         c.extras = std::move(blocks.extras);
@@ -89,14 +111,18 @@ struct File_closer {
 
 Result<Chart> read_chart(std::span<const uint8_t> bytes) {
     Byte_source in(bytes);
-    return read_from(in);
+    return read_from(in, {});
+}
+
+Result<Chart> read_chart(Byte_source& in, const Read_options& options) {
+    return read_from(in, options);
 }
 
 Result<Chart> read_chart_file(const std::string& path) {
     std::unique_ptr<std::FILE, File_closer> file(std::fopen(path.c_str(), "rb"));
     if (!file) return error(Error_code::cannot_open);
     Byte_source in(file.get());
-    return read_from(in);
+    return read_from(in, {});
 }
 
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind) {
@@ -104,6 +130,11 @@ std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind) {
 }
 
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write_options& options) {
+    return write_chart(chart, kind, options, {});
+}
+
+std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write_options& options,
+                                 const std::function<void(int row)>& on_row) {
     const bool full = options.full_color_table && code_size_of(kind) == 8;
     std::vector<uint8_t> bytes;
     {
@@ -117,6 +148,7 @@ std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write
             write_settings_block(out, {chart.symbol_colors, chart.gauge, chart.lines});
         int y = 0;
         encode_image(out, code_size_of(kind), [&]() -> std::span<const uint8_t> {
+            if (y > 0 && on_row) on_row(y - 1);
             if (y >= chart.height) return {};
             return {chart.stitches.data() + static_cast<size_t>(y++) * chart.width,
                     static_cast<size_t>(chart.width)};
@@ -132,6 +164,17 @@ std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write
         write_trailer(out);
     }
     return bytes;
+}
+
+long write_picture(Byte_sink& out, File_kind kind, int width, int height,
+                   const std::array<uint8_t, PALETTE_SIZE>& palette, const Pixel_runs& pixels) {
+    write_signature(out, kind);
+    write_screen_descriptor(out, width, height);
+    write_color_table(out, palette);
+    write_image_descriptor(out, width, height);
+    const long written = encode_image(out, code_size_of(kind), pixels);
+    write_trailer(out);
+    return written;
 }
 
 } // namespace chart

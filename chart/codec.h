@@ -5,13 +5,19 @@
 // passed in) so that they keep their order of effects.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "chart/bytes.h"
 #include "chart/chart.h"
+#include "chart/decoder.h"
+#include "chart/encoder.h"
+#include "chart/header.h"
 
 namespace chart {
 
@@ -30,6 +36,7 @@ enum class Error_code {
     too_high,      // more than 480 rows
     too_wide,      // more than 640 stitches
     no_pixels,     // an image without pixels, or damaged image data
+    no_rows,       // image data that ends (or holds the end code) before its first row
     bad_code_size, // a code size outside 2..9
     no_memory,
     cannot_write,
@@ -51,6 +58,39 @@ template <class T> using Result = std::variant<T, Error>;
 Result<Chart> read_chart(std::span<const uint8_t> bytes);
 Result<Chart> read_chart_file(const std::string& path);
 
+// Whether a file is read as a chart file (its settings block and thread key block read):
+// as its first byte says ("C"), or as the command that opens it says.
+enum class Read_as { signature, picture, chart };
+
+// How a file is read besides the whole-file way: for a program that shows what it reads
+// as it goes (the palette at once, a progress mark per row) and keeps settings the file
+// does not hold.
+struct Read_options {
+    Read_as as = Read_as::signature;
+    // The palette, symbol colours, gauge and grid lines that the file's own are applied
+    // to (a picture sets palette entries only, an old chart file no gauge); a blank
+    // chart's when not given. The size, the stitches and the key are always the file's.
+    const Chart* start = nullptr;
+    // Once the header has been read, whether the file is accepted or not: what it held
+    // (the version, the image descriptor), and the chart with the colour tables applied
+    // to its palette.
+    std::function<void(const Header& header, const Chart& chart)> on_header;
+    // Once the file is accepted and its settings block read, before the image data: the
+    // chart with every setting the file holds before its stitches.
+    std::function<void(const Chart& chart)> on_settings;
+    // Each row as it is decoded: its row in the picture (an interlaced image's rows come
+    // in their passes) and its pixels (a shorter last row when the data ends inside it).
+    std::function<void(int y, std::span<const uint8_t> row)> on_row;
+    // Whether the chart read keeps its stitches (a caller that takes them row by row may
+    // do without).
+    bool keep_stitches = true;
+    // The decoder's buffers, for a caller that reads file after file.
+    Decode_memory* memory = nullptr;
+};
+// Reads a picture or chart file from the source as read_chart does, with the options.
+// The hooks have been called as far as the read went when it fails.
+Result<Chart> read_chart(Byte_source& in, const Read_options& options);
+
 // The whole file of that kind, with exactly the bytes the program writes for a chart of
 // these stitches and settings: a picture file, a chart file (its key block only when the
 // key has an entry, its stitches block only when there are extras), or a print image (code size 4: every stitch must be below 16).
@@ -64,6 +104,17 @@ struct Write_options {
     bool full_color_table = false;
 };
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write_options& options);
+// The same, with on_row called with each row's index (0 for the top row) once the row has
+// gone to the encoder: the progress of the write, for a program that shows it.
+std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write_options& options,
+                                 const std::function<void(int row)>& on_row);
+
+// A picture file or a print image whose pixels are not a chart's stitches but come from
+// pixels a run at a time as they are made (the print image): the header for width x
+// height with the palette, the image data of every pixel pixels gives (rows beyond the
+// height included), the trailer. The number of pixels written.
+long write_picture(Byte_sink& out, File_kind kind, int width, int height,
+                   const std::array<uint8_t, PALETTE_SIZE>& palette, const Pixel_runs& pixels);
 
 // The thread key block follows the image data of a chart file, before the trailer: a GIF
 // application extension (0x21 0xFF, 11 bytes "GIFCHTKY1.0"), data sub-blocks holding

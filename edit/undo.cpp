@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "files/chart_adapter.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
@@ -34,86 +35,10 @@ constexpr std::size_t GRID_BYTES = std::size_t{GRID_ROWS} * GRID_COLS;
 
 // ---- what a change touches besides the stitches ----
 
-struct Chart_settings {
-    int Image_width, Image_height, start_i, end_i, start_j, end_j;
-    int LEFT, RIGHT, TOP, BOTTOM, CENTER_X, CENTER_Y;
-    int Vertical_step_size, Horizontal_step_size;
-    float Stitchs_per_inch, Rows_per_inch, Inches_wide, Inches_high;
-    int Dash_line_across, Dash_line_up_down;
-    std::array<int, 256> symbol_color;
-    std::array<int, 16> palette;
-    std::array<char, FILE_NAME_SIZE> file_name;
-    bool operator==(const Chart_settings&) const = default;
-};
-
-Chart_settings current_settings() {
-    Chart_settings s{};
-    s.Image_width = Image_width;
-    s.Image_height = Image_height;
-    s.start_i = start_i;
-    s.end_i = end_i;
-    s.start_j = start_j;
-    s.end_j = end_j;
-    s.LEFT = LEFT;
-    s.RIGHT = RIGHT;
-    s.TOP = TOP;
-    s.BOTTOM = BOTTOM;
-    s.CENTER_X = CENTER_X;
-    s.CENTER_Y = CENTER_Y;
-    s.Vertical_step_size = Vertical_step_size;
-    s.Horizontal_step_size = Horizontal_step_size;
-    s.Stitchs_per_inch = Stitchs_per_inch;
-    s.Rows_per_inch = Rows_per_inch;
-    s.Inches_wide = Inches_wide;
-    s.Inches_high = Inches_high;
-    s.Dash_line_across = Dash_line_across;
-    s.Dash_line_up_down = Dash_line_up_down;
-    for (int k = 0; k < 256; ++k)
-        s.symbol_color[k] = symbol_table[k].symbol_color;
-    palettetype palette;
-    getpalette(&palette);
-    for (int k = 0; k < 16; ++k)
-        s.palette[k] = palette.colors[k];
-    std::memcpy(s.file_name.data(), file_name, FILE_NAME_SIZE);
-    return s;
-}
-
-void put_settings(const Chart_settings& s) {
-    Image_width = s.Image_width;
-    Image_height = s.Image_height;
-    start_i = s.start_i;
-    end_i = s.end_i;
-    start_j = s.start_j;
-    end_j = s.end_j;
-    LEFT = s.LEFT;
-    RIGHT = s.RIGHT;
-    TOP = s.TOP;
-    BOTTOM = s.BOTTOM;
-    CENTER_X = s.CENTER_X;
-    CENTER_Y = s.CENTER_Y;
-    Vertical_step_size = s.Vertical_step_size;
-    Horizontal_step_size = s.Horizontal_step_size;
-    Stitchs_per_inch = s.Stitchs_per_inch;
-    Rows_per_inch = s.Rows_per_inch;
-    Inches_wide = s.Inches_wide;
-    Inches_high = s.Inches_high;
-    Dash_line_across = s.Dash_line_across;
-    Dash_line_up_down = s.Dash_line_up_down;
-    for (int k = 0; k < 256; ++k)
-        symbol_table[k].symbol_color = s.symbol_color[k];
-    palettetype palette;
-    getpalette(&palette);
-    bool same = true;
-    for (int k = 0; k < 16; ++k) {
-        same = same && palette.colors[k] == s.palette[k];
-        palette.colors[k] = s.palette[k];
-    }
-    if (!same) setallpalette(&palette);
-    std::memcpy(file_name, s.file_name.data(), FILE_NAME_SIZE);
-}
-
+// The chart's settings and view before and after a change, taken by the chart's one
+// snapshot (its stitches left out: the rows are kept apart).
 struct Settings_pair {
-    Chart_settings before, after;
+    Chart_snapshot before, after;
 };
 
 // ---- changes ----
@@ -132,10 +57,6 @@ struct Stitch_edit {
 constexpr std::size_t HEAP_BLOCK = 16;
 constexpr std::size_t DEQUE_SHARE = 3;
 
-struct Key_pair {
-    chart::Thread_key before, after;
-};
-
 // Bytes a thread key holds beyond its own size: its names (those longer than a string
 // holds in itself take blocks of their own).
 std::size_t key_text_bytes(const chart::Thread_key& key) {
@@ -148,19 +69,21 @@ std::size_t key_text_bytes(const chart::Thread_key& key) {
     return n;
 }
 
+// Bytes a pair of snapshots takes.
+std::size_t settings_bytes(const Chart_snapshot& before, const Chart_snapshot& after) {
+    return HEAP_BLOCK + sizeof(Settings_pair) + key_text_bytes(before.chart.key) +
+           key_text_bytes(after.chart.key);
+}
+
 struct Whole_change {
     int first_row = 0, rows = 0;
     std::vector<uint8_t> packed;
-    std::unique_ptr<Settings_pair> settings;
-    std::unique_ptr<Key_pair> key; // the thread key, when it changed
+    std::unique_ptr<Settings_pair> settings; // when they changed
 
     std::size_t bytes() const {
         return HEAP_BLOCK + sizeof(Whole_change) +
                (packed.capacity() > 0 ? HEAP_BLOCK + packed.capacity() : 0) +
-               (settings ? HEAP_BLOCK + sizeof(Settings_pair) : 0) +
-               (key ? HEAP_BLOCK + sizeof(Key_pair) + key_text_bytes(key->before) +
-                          key_text_bytes(key->after)
-                    : 0);
+               (settings ? settings_bytes(settings->before, settings->after) : 0);
     }
 };
 
@@ -199,8 +122,7 @@ struct History {
     // Work buffers, taken at the first whole-chart change and kept: the chart as it was,
     // the difference, and the difference compressed.
     std::vector<uint8_t> before_grid, work, packing;
-    Chart_settings before_settings{};
-    chart::Thread_key before_key{};
+    Chart_snapshot before;
     long before_symbols = 0;
     unsigned char before_shown = 0;
 };
@@ -340,11 +262,10 @@ void keep_view(int old_V, int old_H) {
 void apply(const Change& c, bool undo) {
     apply_stitches(c, undo);
     if (c.whole) apply_rows(*c.whole);
-    if (c.whole && c.whole->key) thread_key = undo ? c.whole->key->before : c.whole->key->after;
     if (c.whole && c.whole->settings) {
         const Settings_pair& s = *c.whole->settings;
         const int old_V = Vertical_step_size, old_H = Horizontal_step_size;
-        put_settings(undo ? s.before : s.after);
+        Put_chart_snapshot(undo ? s.before : s.after);
         keep_view(old_V, old_H);
     }
     NUM_OF_SYMBOLS = undo ? c.symbols_before : c.symbols_after;
@@ -356,7 +277,7 @@ void apply(const Change& c, bool undo) {
 // line when the file name may have changed.
 void show_change(const Change& c) {
     const Settings_pair* s = c.whole ? c.whole->settings.get() : nullptr;
-    if (s != nullptr && s->before.file_name != s->after.file_name) Set_up_pages(1);
+    if (s != nullptr && s->before.view.file_name != s->after.view.file_name) Set_up_pages(1);
     REDRAW = 1;
 }
 
@@ -376,8 +297,7 @@ void take_snapshot() {
     for (int j = 0; j < GRID_ROWS; ++j)
         std::memcpy(history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS, row_at(j),
                     GRID_COLS);
-    history.before_settings = current_settings();
-    history.before_key = thread_key;
+    history.before = Take_chart_snapshot(With_stitches::no);
     history.before_symbols = NUM_OF_SYMBOLS;
     history.before_shown = DOSYMBOLS;
     note_peak();
@@ -430,20 +350,16 @@ void End_change() {
     if (--history.depth > 0) return;
     int first = 0, last = 0;
     const bool rows = changed_rows(&first, &last);
-    const Chart_settings now = current_settings();
-    const bool settings = !(now == history.before_settings);
-    const bool key = !(thread_key == history.before_key);
-    if (!rows && !settings && !key && NUM_OF_SYMBOLS == history.before_symbols) return;
+    Chart_snapshot now = Take_chart_snapshot(With_stitches::no);
+    const bool settings = !(now == history.before);
+    if (!rows && !settings && NUM_OF_SYMBOLS == history.before_symbols) return;
     Change c;
     new_state(c);
     drop_redo_side();
     const std::size_t packed = rows ? pack_rows(first, last) : 0;
     if (!make_room(sizeof(Change) + DEQUE_SHARE + HEAP_BLOCK + sizeof(Whole_change) +
                    (packed > 0 ? HEAP_BLOCK + packed : 0) +
-                   (settings ? HEAP_BLOCK + sizeof(Settings_pair) : 0) +
-                   (key ? HEAP_BLOCK + sizeof(Key_pair) + key_text_bytes(history.before_key) +
-                              key_text_bytes(thread_key)
-                        : 0)))
+                   (settings ? settings_bytes(history.before, now) : 0)))
         return;
     c.whole = std::make_unique<Whole_change>();
     if (rows) {
@@ -451,8 +367,8 @@ void End_change() {
         c.whole->rows = last - first + 1;
         c.whole->packed.assign(history.packing.begin(), history.packing.begin() + packed);
     }
-    if (settings) c.whole->settings.reset(new Settings_pair{history.before_settings, now});
-    if (key) c.whole->key.reset(new Key_pair{history.before_key, thread_key});
+    if (settings)
+        c.whole->settings.reset(new Settings_pair{std::move(history.before), std::move(now)});
     c.symbols_before = history.before_symbols;
     c.symbols_after = NUM_OF_SYMBOLS;
     c.shown_before = history.before_shown;
@@ -582,8 +498,7 @@ void Abandon_open_change() {
                         history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS,
                         GRID_COLS);
     }
-    put_settings(history.before_settings);
-    thread_key = history.before_key;
+    Put_chart_snapshot(history.before);
     NUM_OF_SYMBOLS = history.before_symbols;
     DOSYMBOLS = history.before_shown;
 }

@@ -3,10 +3,11 @@
 // A change is one thing the user did to the chart: a stitch placed or erased by a key, one
 // mouse stroke, one whole-chart operation, a colour, a gauge, a file opened. What a change
 // touched is kept, not a copy of the chart: the stitches placed by hand one by one, the
-// rows a whole-chart operation changed as a compressed difference, and the settings
-// (picture extent and centre, number of stitches, symbol colours, palette, gauge, grid
-// lines, file name, thread key) before and after when they differ. The history is held within a
-// fixed number of bytes; the oldest changes go first.
+// rows a whole-chart operation changed as a compressed difference, the number of stitches,
+// and the chart's snapshot without its stitches (files/chart_adapter.h: the palette,
+// symbol colours, gauge, grid lines, thread key, picture extent and centre, file name)
+// before and after when it differs. The history is held within a fixed number of bytes;
+// the oldest changes go first.
 #pragma once
 
 #include <cstddef>

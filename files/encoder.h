@@ -1,5 +1,5 @@
 // The save commands: the chart as a picture file (TYPE 10) or a chart file (11), and
-// print images (12), written with the chart library's writer and encoder.
+// print images (12), written with the chart library's writer.
 #pragma once
 
 #include "chart/bytes.h"
@@ -15,22 +15,9 @@ int Save_now(int TYPE);
 // ended early (a print image the user cancelled), 24 when the file could not be written;
 // in both failures the file that had the name before is left as it was.
 int save_chart_file(const char* name, int TYPE);
-// Writes the whole file of kind TYPE (header, chart settings for 11, image data, the
-// thread key block for 11 when the key has an entry, trailer) to the sink: the chart's
-// extent of the grid with NextEntry, the print image with PrtEntry at code size 4. 0
-// when every pixel was written, -1 when the pixel source ended early (the user cancelled
-// a print image); the sink's failed flag tells of write errors.
+// Writes the whole file of kind TYPE to the sink: the chart's snapshot as the chart
+// library writes it for 10 and 11, with the "SAVING FILE" title and a progress dot per
+// row; the print image from PrtEntry at code size 4. 0 when every pixel was written, -1
+// when the pixel source ended early (the user cancelled a print image); the sink's
+// failed flag tells of write errors.
 int write_chart_image(chart::Byte_sink* sink, int TYPE);
-// The grid columns first_i..last_i and rows first_j..last_j that a save writes: the
-// picture extent, kept inside the grid.
-struct Saved_extent {
-    int first_i, last_i, first_j, last_j;
-};
-Saved_extent saved_extent();
-// The chart grid's pixel source: the picture extent row by row, with the "SAVING FILE"
-// title and a progress dot per row.
-int NextEntry(int re_init);
-// The pixels NextEntry would give next, up to the end of their row: *run points at them
-// and the result is their number (0 when the image is complete). The row's progress dot
-// is drawn as NextEntry draws it.
-int NextEntry_run(const unsigned char** run);

@@ -5,6 +5,11 @@
 #include "chart/bytes.h"
 #include "chart/chart.h"
 
+// ---- the file just read ----
+// The version from signature bytes 5 and 6 of the file last read (the open command's or
+// the glyph file): 7 for GIF87a, 9 for GIF89a, 32 for CHTV32.
+extern int VERSION;
+
 // ---- the chart's thread key ----
 // What each symbol index stands for (brand, code, name, exact colour), when the chart
 // came with a key: read from a chart file's key block by the open command, written after
@@ -20,8 +25,13 @@ int Load_symbols(int FUNCTION);
 // Loads the named file as Load_symbols does once the name is chosen: 0 when loaded, else
 // the number of the message that was shown.
 int load_chart_file(const char* name, int FUNCTION);
-// Reads a picture file (FUNCTION 10) or a chart file (11) from src into the chart grid,
-// the palette, the symbol table, the gauge and the thread key, as the open command does
-// once the file is open, and shows nothing of its own: 0 when loaded, else the number of
-// the message the open command shows (25 to 28).
+// Reads a picture file (FUNCTION 10) or a chart file (11) from src with the chart
+// library's reader into the chart grid, the palette, the symbol table, the gauge and the
+// thread key, as the open command does once the file is open: the palette as soon as the
+// header is read, the settings before the image data, each row placed in the grid as it
+// is decoded with a progress dot ("LOADING FILE" and the grid cleared at the first).
+// Shows no message of its own: 0 when loaded, else the number of the message the open
+// command shows (25 to 28).
 int load_chart_source(chart::Byte_source& src, int FUNCTION);
+// Rows the latest load placed in the grid (0 when it placed none).
+int grid_rows_loaded();

@@ -42,7 +42,7 @@ int Write_recovery_file() {
     if (dir.empty() || !make_directories(dir)) return 24;
     // The bytes F3 would write, made without drawing anything or reading any input.
     const std::vector<uint8_t> bytes =
-        chart::write_chart(chart_from_program(), chart::File_kind::chart);
+        chart::write_chart(Take_chart_snapshot().chart, chart::File_kind::chart);
     const std::string path = dir + "/recovered.cht";
     const std::string previous = dir + "/recovered-1.cht";
     if (::access(path.c_str(), F_OK) == 0) std::rename(path.c_str(), previous.c_str());

@@ -40,7 +40,7 @@ void Print_pdf_pattern() {
         for (const int upto = done * 600 / total; dots < upto; dots += 4)
             outtextxy(dots, 10, ".");
     };
-    const auto made = pattern::make_pattern(chart_from_program(), options, progress);
+    const auto made = pattern::make_pattern(Take_chart_snapshot().chart, options, progress);
     REDRAW = 1;
     const auto* bytes = std::get_if<std::vector<uint8_t>>(&made);
     if (bytes == nullptr || fileio::write_file_safely(name, *bytes)) {

@@ -8,7 +8,6 @@
 
 #include "edit/undo.h"
 #include "files/loadsymb.h"
-#include "files/version.h"
 #include "grid/3dstuff.h"
 #include "grid/findrow.h"
 #include "grid/viewbox.h"

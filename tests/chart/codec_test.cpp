@@ -262,7 +262,7 @@ TEST(Reader, RefusesWhatTheOpenCommandRefuses) {
              Case{"no code size", picture_header(2, 2, -1), Error_code::no_pixels},
              Case{"code size 1", with_data(picture_header(2, 2, 1)), Error_code::bad_code_size},
              Case{"code size 10", with_data(picture_header(2, 2, 10)), Error_code::bad_code_size},
-             Case{"no image data", picture_header(2, 2, 2), Error_code::no_pixels},
+             Case{"no image data", picture_header(2, 2, 2), Error_code::no_rows},
          }) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(read_error(c.bytes), c.code);

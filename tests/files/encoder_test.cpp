@@ -272,9 +272,7 @@ TEST_F(Writer, PicturesAndChartsLoadBackUnchanged) {
         Dash_line_across = Dash_line_up_down = 1;
         Image_width = Image_height = 1;
 
-        Load_result r = load_bytes(file, TYPE);
-        ASSERT_EQ(r.header, 0);
-        ASSERT_EQ(r.decode, 0);
+        ASSERT_EQ(load_bytes(file, TYPE), 0);
         EXPECT_EQ(VERSION, TYPE == 11 ? 32 : 7);
         EXPECT_EQ(Image_width, 123);
         EXPECT_EQ(Image_height, 77);
@@ -316,7 +314,7 @@ TEST_F(Writer, GaugesKeepTheirHundredthsFromSaveToSave) {
         EXPECT_EQ(file[71 + 253], c.whole);
         EXPECT_EQ(file[71 + 257], c.hundredths);
         Stitchs_per_inch = Rows_per_inch = 1.0f;
-        ASSERT_EQ(load_bytes(file, 11).decode, 0);
+        ASSERT_EQ(load_bytes(file, 11), 0);
         EXPECT_EQ(Stitchs_per_inch, static_cast<float>(c.whole + c.hundredths / 100.0));
         EXPECT_EQ(save_to_memory(11), file);
     }
@@ -332,9 +330,12 @@ TEST_F(Writer, PrintImageHeaderHoldsEveryRowThePageHas) {
             print_stuff[z * 9 + k] = static_cast<unsigned char>(z * 37 + k);
     for (auto [V, H] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 3}}) {
         SCOPED_TRACE(std::to_string(V) + " " + std::to_string(H));
-        Vertical_step_size = V;
-        Horizontal_step_size = H;
+        // The gauge whose cells are V wide and H high.
+        Stitchs_per_inch = static_cast<float>(H);
+        Rows_per_inch = static_cast<float>(V);
         put_picture(3, 2, {1, 2, 1, 2, 2, 1});
+        ASSERT_EQ(Vertical_step_size, V);
+        ASSERT_EQ(Horizontal_step_size, H);
         start_printing_i = start_i;
         end_printing_i = end_i;
         start_printing_j = start_j;
@@ -355,17 +356,15 @@ TEST_F(Writer, PrintImageHeaderHoldsEveryRowThePageHas) {
 
         // The data holds exactly width x height pixels, all dots (15) or none (0), and
         // giflib reads the whole page.
-        static Bytes all;
-        all.clear();
-        Image_width = width;
-        Image_height = height;
+        Bytes all;
         chart::Byte_source src(std::span<const uint8_t>(file).subspan(71));
-        EXPECT_EQ(decoder(&src, 0,
-                          [](unsigned char* p, int n, int, int) {
-                              all.insert(all.end(), p, p + n);
-                              return 0;
-                          }),
-                  0);
+        EXPECT_EQ(chart::decode_image(src, width, height,
+                                      [&](std::span<const uint8_t> row, bool) {
+                                          all.insert(all.end(), row.begin(), row.end());
+                                          return 0;
+                                      })
+                      .end,
+                  chart::Decode_end::complete);
         EXPECT_EQ(all.size(), static_cast<size_t>(width) * height);
         for (uint8_t v : all)
             ASSERT_TRUE(v == 0 || v == 15);

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "files/decoder.h"
+#include "chart/codec.h"
+#include "files/chart_adapter.h"
 #include "files/encoder.h"
-#include "files/version.h"
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
@@ -155,25 +156,11 @@ inline void start() {
     platform_testing::start_graphics("vga");
 }
 
-struct Load_result {
-    int header = -1; // version's result
-    int decode = 0;  // decoder's result
-    int INTERLACED = 0;
-};
-
-// Reads the header and decodes the image into the chart grid (FUNCTION 11 also reads
-// the chart settings block), as the open command does after the size tests.
-inline Load_result load_bytes(const Bytes& bytes, int FUNCTION = 10) {
-    Load_result r;
+// Reads the file from memory into the chart grid as the open command does once the file
+// is open (FUNCTION 11 as a chart file): 0, or the number of the message it would show.
+inline int load_bytes(const Bytes& bytes, int FUNCTION = 10) {
     chart::Byte_source src(bytes);
-    Color_tables tables;
-    r.header = version(&r.INTERLACED, &src, &tables);
-    apply_color_tables(tables);
-    if (r.header == 0 && Image_width <= 640 && Image_height <= 480) {
-        if (FUNCTION == 11) cht_decode(&src);
-        r.decode = decoder(&src, r.INTERLACED, Load_Grid);
-    }
-    return r;
+    return load_chart_source(src, FUNCTION);
 }
 
 // The picture extent of the grid, row by row.
@@ -186,16 +173,17 @@ inline Bytes grid_picture() {
     return p;
 }
 
-// Puts pixels into the grid as the loader would place a w x h picture.
+// Puts pixels into the grid as opening a w x h picture places them, the palette and the
+// settings left as they are.
 inline void put_picture(int w, int h, const Bytes& pixels) {
-    Image_width = w;
-    Image_height = h;
-    Bytes row;
-    for (int y = 0; y < h; ++y) {
-        row.assign(pixels.begin() + static_cast<long>(y) * w,
-                   pixels.begin() + static_cast<long>(y + 1) * w);
-        Load_Grid(row.data(), w, 0, y == 0);
-    }
+    chart::Chart c = Take_chart_snapshot(With_stitches::no).chart;
+    c.width = w;
+    c.height = h;
+    c.stitches = pixels;
+    const Bytes file = chart::write_chart(c, chart::File_kind::picture);
+    const chart::Thread_key key = thread_key;
+    load_bytes(file, 10);
+    thread_key = key;
 }
 
 inline Bytes save_to_memory(int TYPE) {

@@ -1,7 +1,7 @@
 # The picture-file tests read and write GIF files with giflib, an independent reader and
 # writer, and the peer test suite in place. The command tests answer the file list, the
 # messages and the screen frame themselves: those calls are wrapped at link time.
-foreach(t files_decoder_test files_version_test files_encoder_test files_loadsymb_test
+foreach(t files_reading_test files_header_test files_encoder_test files_loadsymb_test
     files_chart_adapter_test)
   if(TARGET ${t})
     target_link_libraries(${t} PRIVATE gif)

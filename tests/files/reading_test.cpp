@@ -1,8 +1,7 @@
-// The LZW decoder and the grid loader: hand-made streams, the placement of pictures in
-// the grid, interlaced passes, broken data, and files written by giflib and ImageMagick
-// compared with giflib's own decoding.
-#include "files/decoder.h"
-
+// The open command's reading of the image data into the grid, through the chart
+// library's decoder: hand-made streams, the placement of pictures in the grid, interlaced
+// passes, broken data, and files written by giflib and ImageMagick compared with giflib's
+// own decoding.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/version.h"
+#include "chart/decoder.h"
+#include "files/loadsymb.h"
 #include "gif_fixtures.h"
+#include "shell/gauge.h"
 #include "shell/view_cursor.h"
 #include "support/test_support.h"
 
@@ -46,19 +47,26 @@ struct Row {
     int reset;
 };
 std::vector<Row> rows_seen;
-int keep_rows(unsigned char* p, int n, int, int reset) {
-    rows_seen.push_back({Bytes(p, p + n), reset});
-    return 0;
-}
 
 // Runs the decoder on image data (code size byte on) for a w-wide image of as many rows
 // as the grid holds.
-int decode_data(const Bytes& data, int w) {
+chart::Decode_end decode_data(const Bytes& data, int w) {
     rows_seen.clear();
-    Image_width = w;
-    Image_height = GRID_ROWS;
     chart::Byte_source src(data);
-    return decoder(&src, 0, keep_rows);
+    return chart::decode_image(src, w, GRID_ROWS, [](std::span<const uint8_t> row, bool first) {
+               rows_seen.push_back({Bytes(row.begin(), row.end()), first ? 1 : 0});
+               return 0;
+           }).end;
+}
+
+// A picture file of w x h around image data (code size byte on).
+Bytes picture_around(int w, int h, const Bytes& data) {
+    Bytes file = {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0};
+    file.insert(file.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                             static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8), 0});
+    file.insert(file.end(), data.begin(), data.end());
+    file.push_back(';');
+    return file;
 }
 
 // Packs codes of the given widths least significant bit first into one sub-block.
@@ -89,9 +97,7 @@ Bytes pack_codes(int code_size, const std::vector<std::pair<int, int>>& codes) {
 }
 
 TEST_F(Decoder, HandMadeStreamWithTheCodeBeingDefined) {
-    Load_result r = load_bytes(two_by_two);
-    ASSERT_EQ(r.header, 0);
-    EXPECT_EQ(r.decode, 0);
+    ASSERT_EQ(load_bytes(two_by_two), 0);
     EXPECT_EQ(grid_picture(), Bytes({1, 1, 1, 1}));
     EXPECT_EQ(NUM_OF_SYMBOLS, 4);
 }
@@ -119,11 +125,14 @@ TEST_F(Decoder, PlacementInTheGrid) {
 }
 
 TEST_F(Decoder, CentreAndCursorWithStepSizes) {
-    // 4 x 3 with V = 3, H = 2: LEFT -2, RIGHT 1, TOP 1, BOTTOM -1 before scaling;
-    // cursor at the unscaled centre (0, 0); centre from the scaled extent.
-    Vertical_step_size = 3;
-    Horizontal_step_size = 2;
+    // At 2 stitches and 3 rows per inch the cells are 3 wide and 2 high. 4 x 3: LEFT -2,
+    // RIGHT 1, TOP 1, BOTTOM -1 before scaling; cursor at the unscaled centre (0, 0);
+    // centre from the scaled extent.
+    Stitchs_per_inch = 2.0f;
+    Rows_per_inch = 3.0f;
     put_picture(4, 3, Bytes(12, 1));
+    ASSERT_EQ(Vertical_step_size, 3);
+    ASSERT_EQ(Horizontal_step_size, 2);
     EXPECT_EQ(LEFT, -6);
     EXPECT_EQ(RIGHT, 3);
     EXPECT_EQ(TOP, 2);
@@ -134,56 +143,37 @@ TEST_F(Decoder, CentreAndCursorWithStepSizes) {
     EXPECT_EQ(CENTER_X, 0);
     EXPECT_EQ(CENTER_Y, 0);
     EXPECT_EQ(center_x, 0.0f);
-    // 5 x 5 with V = 2, H = 4: RIGHT 1*2, LEFT -3*2; CENTER_X 2 - 4 = -2 (a multiple).
-    Vertical_step_size = 2;
-    Horizontal_step_size = 4;
-    put_picture(5, 5, Bytes(25, 1));
-    EXPECT_EQ(CENTER_X, -2);
+    // At 4 stitches and 1 row per inch the cells are 1 wide and 4 high. 6 x 5: TOP 2 * 4,
+    // BOTTOM -2 * 4; RIGHT 2, LEFT -3; CENTER_X 2 - 5/2 = 0, CENTER_Y 8 - 8 = 0.
+    Stitchs_per_inch = 4.0f;
+    Rows_per_inch = 1.0f;
+    put_picture(6, 5, Bytes(30, 1));
+    ASSERT_EQ(Vertical_step_size, 1);
+    ASSERT_EQ(Horizontal_step_size, 4);
+    EXPECT_EQ(TOP, 8);
+    EXPECT_EQ(BOTTOM, -8);
+    EXPECT_EQ(CENTER_X, 0);
     EXPECT_EQ(CENTER_Y, 0);
-    // The cursor keeps the unscaled centre: RIGHT 1 - (1 - -3)/2 = -1.
+    // The cursor keeps the unscaled centre: RIGHT 2 - (2 - -3)/2 = 0, TOP 2 - 4/2 = 0.
+    EXPECT_EQ(cursor_x, 0.0f);
+    // 5 x 4 at the same gauge: RIGHT 1, LEFT -3: the unscaled centre is -1.
+    put_picture(5, 4, Bytes(20, 1));
     EXPECT_EQ(cursor_x, -1.0f);
+    EXPECT_EQ(CENTER_X, -1);
 }
 
 TEST_F(Decoder, InterlacedRowsGoToTheirPasses) {
-    // Rows arrive in the stream order of the four passes; row r of the stream holds
-    // the value 10 + r.
+    // giflib writes the rows in the stream order of the four passes; row y holds 10 + y.
     for (int h : {1, 2, 3, 4, 5, 8, 9, 17}) {
         SCOPED_TRACE(h);
-        std::vector<int> order;
-        const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass)
-            for (int y = start[pass]; y < h; y += step[pass])
-                order.push_back(y);
-        Image_width = 1;
-        Image_height = h;
-        for (size_t r = 0; r < order.size(); ++r) {
-            unsigned char v = static_cast<unsigned char>(10 + r);
-            Load_Grid(&v, 1, 1, r == 0);
-        }
-        Bytes got = grid_picture();
-        ASSERT_EQ(got.size(), static_cast<size_t>(h));
-        for (size_t r = 0; r < order.size(); ++r)
-            EXPECT_EQ(got[order[r]], 10 + r);
+        Bytes pixels;
+        for (int y = 0; y < h; ++y)
+            pixels.push_back(static_cast<uint8_t>(10 + y));
+        ASSERT_EQ(load_bytes(giflib_encode({1, h, 256, false, true, false, pixels, {}})), 0);
+        EXPECT_EQ(grid_picture(), pixels);
+        EXPECT_EQ(grid_rows_loaded(), h);
+        EXPECT_EQ(NUM_OF_SYMBOLS, h);
     }
-}
-
-TEST_F(Decoder, NineRowsInterlacedInThePassOrder) {
-    // Rows 0 and 8, then 4, then 2 and 6, then 1, 3, 5, 7 (from the top of the picture).
-    Image_width = 1;
-    Image_height = 9;
-    const int expected_row[9] = {0, 8, 4, 2, 6, 1, 3, 5, 7};
-    for (int r = 0; r < 9; ++r) {
-        unsigned char v = static_cast<unsigned char>(r + 1);
-        Load_Grid(&v, 1, 1, r == 0);
-    }
-    for (int r = 0; r < 9; ++r) {
-        Find_row(start_j + expected_row[r]);
-        EXPECT_EQ(this_row[start_i], r + 1);
-    }
-    // A tenth row after the fourth pass is dropped.
-    unsigned char extra = 99;
-    Load_Grid(&extra, 1, 1, 0);
-    EXPECT_EQ(NUM_OF_SYMBOLS, 9);
 }
 
 TEST_F(Decoder, SurplusRowsAreDroppedAndTheShortLastRowIsHandedOn) {
@@ -191,34 +181,32 @@ TEST_F(Decoder, SurplusRowsAreDroppedAndTheShortLastRowIsHandedOn) {
     // root; the width grows to 4 bits once the table reaches code 8.
     const std::vector<std::pair<int, int>> codes = {{4, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4},
                                                     {1, 4}, {1, 4}, {1, 4}, {5, 4}};
-    EXPECT_EQ(decode_data(pack_codes(2, codes), 3), 0);
+    EXPECT_EQ(decode_data(pack_codes(2, codes), 3), chart::Decode_end::complete);
     ASSERT_EQ(rows_seen.size(), 3u);
     EXPECT_EQ(rows_seen[0].pixels, Bytes({1, 1, 1}));
     EXPECT_EQ(rows_seen[0].reset, 1);
     EXPECT_EQ(rows_seen[1].reset, 0);
     EXPECT_EQ(rows_seen[2].pixels, Bytes({1}));
 
-    // Through the grid loader: a 3 x 1 picture given 7 pixels keeps the first row only.
-    Image_height = 1;
-    Image_width = 3;
-    Bytes data = pack_codes(2, codes);
-    chart::Byte_source src(data);
-    EXPECT_EQ(decoder(&src, 0, Load_Grid), 0);
+    // Into the grid: a 3 x 1 picture given 7 pixels keeps the first row only.
+    EXPECT_EQ(load_bytes(picture_around(3, 1, pack_codes(2, codes))), 0);
     EXPECT_EQ(grid_picture(), Bytes({1, 1, 1}));
     EXPECT_EQ(NUM_OF_SYMBOLS, 3);
 }
 
-TEST_F(Decoder, ResultsForMissingOrBadCodeSizes) {
-    EXPECT_EQ(decode_data({}, 4), -1);
-    EXPECT_EQ(decode_data({1, 0}, 4), -20);
-    EXPECT_EQ(decode_data({10, 0}, 4), -20);
-    EXPECT_EQ(decode_data({255, 0}, 4), -20);
+TEST_F(Decoder, MissingOrBadCodeSizesFailTheLoad) {
+    EXPECT_EQ(decode_data({}, 4), chart::Decode_end::no_code_size);
+    for (uint8_t size : {1, 10, 255}) {
+        EXPECT_EQ(decode_data({size, 0}, 4), chart::Decode_end::bad_code_size);
+        EXPECT_EQ(load_bytes(picture_around(4, 4, {size, 0})), 28);
+    }
+    EXPECT_EQ(load_bytes(picture_around(4, 4, {})), 28);
     EXPECT_TRUE(rows_seen.empty());
 }
 
 TEST_F(Decoder, DataThatEndsEarlyKeepsTheGridAsItWas) {
     // The previous chart: a 2 x 2 picture.
-    ASSERT_EQ(load_bytes(two_by_two).decode, 0);
+    ASSERT_EQ(load_bytes(two_by_two), 0);
     const int old_start_j = start_j, old_TOP = TOP;
     struct Case {
         const char* what;
@@ -231,14 +219,12 @@ TEST_F(Decoder, DataThatEndsEarlyKeepsTheGridAsItWas) {
           Case{"ends after a clear", Bytes{2, 1, 4}}, Case{"no sub-block", Bytes{2}},
           Case{"an empty sub-block", Bytes{2, 0, 2, 0x8C, 0x53, 0}}}) {
         SCOPED_TRACE(c.what);
-        Image_width = 5;
-        Image_height = 5;
-        chart::Byte_source src(c.data);
-        EXPECT_EQ(decoder(&src, 0, Load_Grid), 0);
+        EXPECT_EQ(load_bytes(picture_around(5, 5, c.data)), 0);
         EXPECT_EQ(grid_rows_loaded(), 0);
         EXPECT_EQ(start_j, old_start_j);
         EXPECT_EQ(TOP, old_TOP);
-        Image_width = Image_height = 2;
+        EXPECT_EQ(Image_width, 2);
+        EXPECT_EQ(Image_height, 2);
         EXPECT_EQ(grid_picture(), Bytes({1, 1, 1, 1}));
     }
 }
@@ -251,8 +237,7 @@ TEST_F(Decoder, DataCutOffInsideARowKeepsTheRowsBefore) {
     for (size_t cut = 13 + 48 + 11; cut < file.size(); ++cut) {
         Bytes part(file.begin(), file.begin() + static_cast<long>(cut));
         clear_whole_grid(0);
-        Load_result r = load_bytes(part);
-        ASSERT_EQ(r.decode, 0);
+        ASSERT_EQ(load_bytes(part), 0);
         int rows = grid_rows_loaded();
         if (rows == 0) continue;
         Bytes got = grid_picture();
@@ -283,7 +268,7 @@ TEST_F(Decoder, MalformedCodesStayInsideTheTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(decode_data(c.data, 100), 0);
+        EXPECT_EQ(decode_data(c.data, 100), chart::Decode_end::complete);
         ASSERT_EQ(rows_seen.size(), 1u);
         EXPECT_EQ(rows_seen[0].pixels, c.expected);
     }
@@ -301,7 +286,7 @@ TEST_F(Decoder, CodesAtTwelveBitsWithAFullTableKeepDecoding) {
         if (slot >= (1 << width) && width < 12) ++width;
     }
     codes.push_back({5, width});
-    EXPECT_EQ(decode_data(pack_codes(2, codes), 10000), 0);
+    EXPECT_EQ(decode_data(pack_codes(2, codes), 10000), chart::Decode_end::complete);
     ASSERT_EQ(rows_seen.size(), 1u);
     EXPECT_EQ(rows_seen[0].pixels, expected);
 }
@@ -336,11 +321,8 @@ TEST_F(Decoder, FilesWrittenByGiflibLoadAsGiflibReadsThem) {
         Decoded ref = giflib_decode(file);
         ASSERT_TRUE(ref.ok);
         ASSERT_EQ(ref.pixels, pixels);
-        Load_result r = load_bytes(file);
-        ASSERT_EQ(r.header, 0);
+        ASSERT_EQ(load_bytes(file), 0);
         EXPECT_EQ(VERSION, c.gif89 ? 9 : 7);
-        EXPECT_EQ(r.INTERLACED, c.interlaced ? 1 : 0);
-        EXPECT_EQ(r.decode, 0);
         EXPECT_EQ(Image_width, c.w);
         EXPECT_EQ(Image_height, c.h);
         EXPECT_EQ(grid_picture(), ref.pixels);
@@ -381,13 +363,10 @@ TEST_F(Decoder, FilesWrittenByImageMagickLoadAsGiflibReadsThem) {
         bool has_extension = strip_extensions(file).size() != file.size();
         if (has_extension) {
             // As written (with its extension block before the image) it is refused.
-            EXPECT_EQ(load_bytes(file).header, -1);
+            EXPECT_EQ(load_bytes(file), 25);
             file = strip_extensions(file);
         }
-        Load_result r = load_bytes(file);
-        ASSERT_EQ(r.header, 0);
-        EXPECT_EQ(r.decode, 0);
-        EXPECT_EQ(r.INTERLACED, ref.interlaced ? 1 : 0);
+        ASSERT_EQ(load_bytes(file), 0);
         EXPECT_EQ(grid_picture(), ref.pixels);
     }
     std::filesystem::remove_all(dir);
@@ -410,10 +389,7 @@ TEST_F(Decoder, DataThatGoesOnAfterTheLastRowIsPassedOver) {
         file.push_back(0);
         file.push_back(';');
         chart::Byte_source src(file);
-        int INTERLACED = 0;
-        Color_tables tables;
-        ASSERT_EQ(version(&INTERLACED, &src, &tables), 0);
-        EXPECT_EQ(decoder(&src, INTERLACED, Load_Grid), 0);
+        EXPECT_EQ(load_chart_source(src, 10), 0);
         EXPECT_EQ(grid_rows_loaded(), h);
         EXPECT_EQ(end_j - start_j + 1, h);
         EXPECT_EQ(src.get(), ';');

@@ -1,10 +1,10 @@
-// The header reader: signatures and versions, colour tables and what they do to the
-// palette, the image descriptor and the chart settings block of each version.
-#include "files/version.h"
-
+// What the open command takes from a file's header through the chart library's reader:
+// signatures and versions, colour tables and what they do to the palette, the image
+// descriptor and the chart settings block of each version.
 #include <gtest/gtest.h>
 
 #include "chart/header.h"
+#include "files/loadsymb.h"
 #include "gif_fixtures.h"
 #include "shell/gauge.h"
 
@@ -56,13 +56,16 @@ Bytes header(const char* signature, const Bytes& table, int w, int h, int flags 
     return b;
 }
 
-int read_header(const Bytes& b, int* INTERLACED, size_t* used = nullptr) {
-    chart::Byte_source src(b);
-    Color_tables tables;
-    int r = version(INTERLACED, &src, &tables);
-    apply_color_tables(tables);
-    if (used) *used = static_cast<size_t>(src.offset());
-    return r;
+// Image data of one pixel of colour 0 at code size 2: clear, 0, end.
+const Bytes one_pixel = {2, 2, 0x44, 0x01, 0};
+
+// Opens the header with one pixel's image data after it (after a settings block when
+// one is given, as a chart file): 0, or the open command's message.
+int open_header(Bytes b, const Bytes& settings = {}) {
+    b.insert(b.end(), settings.begin(), settings.end());
+    b.insert(b.end(), one_pixel.begin(), one_pixel.end());
+    b.push_back(';');
+    return load_bytes(b, settings.empty() ? 10 : 11);
 }
 
 TEST_F(Header, SignaturesAndVersions) {
@@ -72,58 +75,46 @@ TEST_F(Header, SignaturesAndVersions) {
     };
     for (Case c : {Case{"GIF87a", 0, 7}, Case{"GIF89a", 0, 9}, Case{"CHTV32", 0, 32},
                    Case{"CHTV30", 0, 30}, Case{"CHTV20", 0, 20}, Case{"GxxxAB", 0, 0},
-                   Case{"Cxxx5x", 0, 5}, Case{"PNG..a", -1, -99}, Case{"gif87a", -1, -99}}) {
+                   Case{"Cxxx5x", 0, 5}, Case{"PNG..a", 25, -99}, Case{"gif87a", 25, -99}}) {
         SCOPED_TRACE(c.signature);
         VERSION = -99;
-        int INTERLACED = 7;
-        EXPECT_EQ(read_header(header(c.signature, {}, 3, 2), &INTERLACED), c.result);
+        EXPECT_EQ(open_header(header(c.signature, {}, 3, 2)), c.result);
         EXPECT_EQ(VERSION, c.version);
-        if (c.result == 0) {
-            EXPECT_EQ(INTERLACED, 0);
-        }
     }
 }
 
-TEST_F(Header, DescriptorSizesFlagsAndWhereTheReaderStops) {
-    int INTERLACED = 0;
-    size_t used = 0;
-    Bytes b = header("GIF87a", {}, 640, 480, 0x40);
-    b.push_back(8); // the code size
-    EXPECT_EQ(read_header(b, &INTERLACED, &used), 0);
+TEST_F(Header, DescriptorSizesAndFlags) {
+    EXPECT_EQ(open_header(header("GIF87a", {}, 640, 480, 0x40)), 0);
     EXPECT_EQ(Image_width, 640);
     EXPECT_EQ(Image_height, 480);
-    EXPECT_EQ(INTERLACED, 1);
-    EXPECT_EQ(used, b.size() - 1); // at the code size byte
+    EXPECT_EQ(grid_rows_loaded(), 1);
 
-    // A local table is read too.
-    b = header("GIF87a", {}, 641, 481, 0x81);
+    // A local table is read too, and applied although the picture is refused.
+    Bytes b = header("GIF87a", {}, 641, 480, 0x81);
     Bytes local = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     b.insert(b.end(), local.begin(), local.end());
-    b.push_back(2);
-    EXPECT_EQ(read_header(b, &INTERLACED, &used), 0);
-    EXPECT_EQ(Image_width, 641);
-    EXPECT_EQ(Image_height, 481);
-    EXPECT_EQ(INTERLACED, 0);
-    EXPECT_EQ(used, b.size() - 1);
+    EXPECT_EQ(open_header(b), 27);
     EXPECT_EQ(palette()[1], 0x24); // full red: both red bits
+    EXPECT_EQ(Image_width, 640) << "a refused file leaves the size as it was";
+    EXPECT_EQ(open_header(header("GIF87a", {}, 641, 481)), 26) << "the height is tested first";
+    EXPECT_EQ(open_header(header("GIF87a", {}, 0, 3)), 28);
 }
 
 TEST_F(Header, ExtensionBlockOrMissingImageIsRefused) {
-    int INTERLACED = 0;
     Bytes b = header("GIF89a", {}, 3, 2);
     Bytes with_extension(b.begin(), b.begin() + 13);
     Bytes gce = {0x21, 0xF9, 4, 0, 0, 0, 0, 0};
     with_extension.insert(with_extension.end(), gce.begin(), gce.end());
     with_extension.insert(with_extension.end(), b.begin() + 13, b.end());
-    EXPECT_EQ(read_header(with_extension, &INTERLACED), -1);
-    EXPECT_EQ(read_header(Bytes(b.begin(), b.begin() + 13), &INTERLACED), -1);
+    EXPECT_EQ(open_header(with_extension), 25);
+    EXPECT_EQ(load_bytes(Bytes(b.begin(), b.begin() + 13)), 25);
     Bytes trailer_only(b.begin(), b.begin() + 13);
     trailer_only.push_back(';');
-    EXPECT_EQ(read_header(trailer_only, &INTERLACED), -1);
+    EXPECT_EQ(load_bytes(trailer_only), 25);
     // Cut off inside the image descriptor.
-    EXPECT_EQ(read_header(Bytes(b.begin(), b.end() - 3), &INTERLACED), -1);
-    EXPECT_EQ(read_header({}, &INTERLACED), -1);
-    EXPECT_EQ(read_header({'G', 'I'}, &INTERLACED), -1);
+    EXPECT_EQ(load_bytes(Bytes(b.begin(), b.end() - 3)), 25);
+    EXPECT_EQ(load_bytes({}), 25);
+    EXPECT_EQ(load_bytes({'G', 'I'}), 25);
 }
 
 TEST_F(Header, ComponentBytesAndTheirBands) {
@@ -157,8 +148,7 @@ TEST_F(Header, ColourTableSetsOnlyTheEntriesItMay) {
         const chart::Rgb c = chart::rgb_of_ega(v);
         table.insert(table.end(), {c.r, c.g, c.b});
     }
-    int INTERLACED = 0;
-    ASSERT_EQ(read_header(header("GIF87a", table, 2, 2), &INTERLACED), 0);
+    ASSERT_EQ(open_header(header("GIF87a", table, 2, 2)), 0);
     std::vector<int> now = palette();
     for (int k = 0; k < 16; ++k) {
         bool set = k >= 1 && k <= 14 && colors[k] != 63 && colors[k] % 8 != 0;
@@ -172,12 +162,7 @@ TEST_F(Header, LargeTablesAreReadInFullAndTheirHighEntriesIgnored) {
         const chart::Rgb c = chart::rgb_of_ega(k < 16 ? 0 : 33); // entries 1..15 black: never set
         table.insert(table.end(), {c.r, c.g, c.b});
     }
-    Bytes b = header("GIF87a", table, 5, 6);
-    b.push_back(8);
-    int INTERLACED = 0;
-    size_t used = 0;
-    ASSERT_EQ(read_header(b, &INTERLACED, &used), 0);
-    EXPECT_EQ(used, b.size() - 1);
+    ASSERT_EQ(open_header(header("GIF87a", table, 5, 6)), 0);
     EXPECT_EQ(Image_width, 5);
     EXPECT_EQ(palette(), std::vector<int>(start_palette, start_palette + 16));
 }
@@ -197,12 +182,13 @@ TEST_F(Header, ChartSettingsBlockByVersion) {
             block.push_back(static_cast<uint8_t>(k));
         for (int v : {12, 8, 10, 5, 50, 5, 0xEE})
             block.push_back(static_cast<uint8_t>(v));
+        block.resize(c.bytes_read);
         Stitchs_per_inch = Rows_per_inch = 1.0f;
         Dash_line_across = Dash_line_up_down = 1;
-        VERSION = c.version;
-        chart::Byte_source src(block);
-        cht_decode(&src);
-        EXPECT_EQ(static_cast<size_t>(src.offset()), c.bytes_read);
+        const std::string signature = "CHTV" + std::to_string(c.version);
+        // The image data right after the block's bytes of that version loads.
+        ASSERT_EQ(open_header(header(signature.c_str(), {}, 1, 1), block), 0);
+        EXPECT_EQ(grid_rows_loaded(), 1);
         for (int k = 1; k <= 253; ++k)
             ASSERT_EQ(symbol_table[k].symbol_color, k);
         EXPECT_EQ(Stitchs_per_inch, c.spi);
@@ -218,9 +204,7 @@ TEST_F(Header, AChartFileWithAGaugeOfZeroKeepsTheGaugeInUse) {
         block.push_back(static_cast<uint8_t>(v));
     Stitchs_per_inch = 12.0f;
     Rows_per_inch = 10.0f;
-    VERSION = 32;
-    chart::Byte_source src(block);
-    cht_decode(&src);
+    ASSERT_EQ(open_header(header("CHTV32", {}, 1, 1), block), 0);
     EXPECT_EQ(Stitchs_per_inch, 12.0f);
     EXPECT_EQ(Rows_per_inch, 7.0f);
     EXPECT_EQ(Dash_line_across, 10);
