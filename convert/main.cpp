@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "convert/options.h"
 #include "convert/outputs.h"
 #include "convert/owned_threads.h"
+#include "convert/oxs.h"
 #include "import/make_chart.h"
 #include "import/picture.h"
 #include "pattern/pattern.h"
@@ -73,7 +75,57 @@ std::variant<std::vector<int>, Failure> owned_threads_of(const std::string& path
     return std::get<std::vector<int>>(std::move(owned));
 }
 
+bool has_oxs_extension(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".oxs";
+}
+
+// An OXS pattern: named .oxs, or XML whose root element is a chart.
+bool is_oxs_file(const std::string& path) {
+    if (has_oxs_extension(path)) return true;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> head(4096);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return convert::looks_like_oxs(head);
+}
+
+std::variant<chart::Chart, Failure> oxs_chart(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return Failure{path, "the file cannot be opened"};
+    const auto size = static_cast<uint64_t>(in.tellg());
+    // Refused before it is read: a file this large is no chart.
+    if (size > convert::OXS_SIZE_LIMIT)
+        return Failure{path, "the file is larger than " +
+                                 std::to_string(convert::OXS_SIZE_LIMIT >> 20) +
+                                 " MB, more than any chart of 640 x 480 stitches needs"};
+    std::vector<uint8_t> bytes(size);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return Failure{path, "the file cannot be read"};
+    auto read = convert::read_oxs(bytes);
+    if (auto* e = std::get_if<std::string>(&read)) return Failure{path, *e};
+    convert::Oxs_read& r = std::get<convert::Oxs_read>(read);
+    report(path, convert::oxs_summary(r));
+    return std::move(r.chart);
+}
+
 std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress& progress) {
+    if (is_oxs_file(o.input)) {
+        progress.step("reading the pattern");
+        auto made = oxs_chart(o.input);
+        if (!o.reduction_given.empty() && std::holds_alternative<chart::Chart>(made)) {
+            std::string names;
+            for (const std::string& n : o.reduction_given)
+                names += (names.empty() ? "" : ", ") + n;
+            progress.done();
+            report(o.input, "a pattern is taken as it stands; " + names + " ignored");
+        }
+        return made;
+    }
     if (is_chart_file(o.input)) {
         progress.step("reading the chart");
         chart::Result<chart::Chart> read = chart::read_chart_file(o.input);
@@ -119,12 +171,19 @@ output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progres
         return convert::picture_file_bytes(c);
     case convert::Output_kind::png:
         return convert::png_bytes(c);
+    case convert::Output_kind::oxs: {
+        std::string text = convert::write_oxs(c);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
     case convert::Output_kind::csv: {
         std::string text = convert::csv_text(c);
         return std::vector<uint8_t>(text.begin(), text.end());
     }
     case convert::Output_kind::pdf: {
-        auto pdf = pattern::make_pattern(c, o.pattern, [&](int done, int total) {
+        // A pattern's own title, unless one is given.
+        pattern::Options po = o.pattern;
+        if (!o.title_given && !c.extras.title.empty()) po.title = c.extras.title;
+        auto pdf = pattern::make_pattern(c, po, [&](int done, int total) {
             progress.step("writing the pattern, page " + std::to_string(done) + " of " +
                           std::to_string(total));
         });

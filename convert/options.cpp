@@ -192,6 +192,7 @@ std::optional<Output_kind> output_kind(std::string_view path) {
     if (ext == "png") return Output_kind::png;
     if (ext == "csv") return Output_kind::csv;
     if (ext == "pdf") return Output_kind::pdf;
+    if (ext == "oxs") return Output_kind::oxs;
     return std::nullopt;
 }
 
@@ -301,8 +302,8 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
     o.output = operands[1];
     if (!o.title_given) o.pattern.title = default_title(o.input);
     if (!output_kind(o.output))
-        return Usage_error{o.output, "the output's extension must be .cht, .gif, .png, .csv or "
-                                     ".pdf"};
+        return Usage_error{o.output, "the output's extension must be .cht, .gif, .png, .csv, "
+                                     ".pdf or .oxs"};
     if (o.size.stitches && o.size.width_inches > 0)
         return Usage_error{"--width", "give --stitches or --width, not both"};
     if (o.size.rows && o.size.height_inches > 0)
@@ -313,10 +314,10 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
 std::string help_text() {
     std::string out =
         "Usage: gifcht-convert [OPTION]... INPUT OUTPUT\n"
-        "Turns a picture (PNG, JPEG, GIF, WebP, TIFF) or a chart file into a chart in real\n"
-        "thread colours. OUTPUT's extension chooses what is written: .cht a chart file for\n"
-        "gifcht (F2), .gif a picture file (F1), .png one pixel per stitch, .csv the key,\n"
-        ".pdf the pattern.\n\nOptions:\n";
+        "Turns a picture (PNG, JPEG, GIF, WebP, TIFF), a chart file or an OXS pattern into a\n"
+        "chart in real thread colours. OUTPUT's extension chooses what is written: .cht a\n"
+        "chart file for gifcht (F2), .gif a picture file (F1), .png one pixel per stitch,\n"
+        ".csv the key, .pdf the pattern, .oxs an Open Cross Stitch pattern.\n\nOptions:\n";
     for (const Option_spec& s : option_table()) {
         std::string left = "  --";
         left.append(s.name);

@@ -17,7 +17,7 @@
 namespace convert {
 
 // The kind of output, chosen by OUTPUT's extension.
-enum class Output_kind { chart, picture, png, csv, pdf };
+enum class Output_kind { chart, picture, png, csv, pdf, oxs };
 std::optional<Output_kind> output_kind(std::string_view path);
 
 struct Options {

@@ -6,7 +6,7 @@ PACKAGES=(
   libsdl2-dev zlib1g-dev
   libgtest-dev googletest libbenchmark-dev
   console-data hershey-fonts-data
-  libvips-dev libcairo2-dev libfreetype-dev fonts-dejavu-core kxstitch-common
+  libvips-dev libcairo2-dev libfreetype-dev libxml2-dev fonts-dejavu-core kxstitch-common
   libgif-dev giflib-tools imagemagick pngquant poppler-utils qpdf webp hyperfine libvips-tools
   desktop-file-utils dpkg-dev file
   xvfb xdotool x11-apps libx11-dev
