@@ -47,8 +47,8 @@ void StrandedRowSearch(benchmark::State& state) {
         for (int y = 0; y < H; ++y) {
             const auto costs = import::stitch_costs(
                 std::span<const import::Lab>(m.picture.lab).subspan(y * W, W), m.palette);
-            benchmark::DoNotOptimize(
-                search.best_row(costs, std::span<const uint8_t>(m.picture.opaque).subspan(y * W, W)));
+            benchmark::DoNotOptimize(search.best_row(
+                costs, std::span<const uint8_t>(m.picture.opaque).subspan(y * W, W)));
         }
     }
 }

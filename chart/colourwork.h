@@ -25,8 +25,8 @@ constexpr int MAX_MIN_AREA = 10000;
 
 struct Colourwork {
     Colourwork_kind kind = Colourwork_kind::none;
-    int per_row = 2; // stranded: the most colours one row carries
-    int max_run = 7; // stranded: the longest run of one colour in a row of two or more
+    int per_row = 2;  // stranded: the most colours one row carries
+    int max_run = 7;  // stranded: the longest run of one colour in a row of two or more
     int min_area = 4; // intarsia: areas of fewer stitches were merged into a neighbour
     friend bool operator==(const Colourwork&, const Colourwork&) = default;
 };

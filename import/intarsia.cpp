@@ -104,8 +104,8 @@ void merge_small_areas(int width, int height, std::vector<int>& map, std::span<c
         std::pair<int, int> best = edges[0];
         for (const auto& e : edges)
             if (e.second > best.second ||
-                (e.second == best.second && difference[c * n + f.colour[e.first]] <
-                                                difference[c * n + f.colour[best.first]]))
+                (e.second == best.second &&
+                 difference[c * n + f.colour[e.first]] < difference[c * n + f.colour[best.first]]))
                 best = e;
         const int into = best.first;
         join(a, into);

@@ -84,8 +84,7 @@ Stranded_search::Stranded_search(int palette_size, const chart::Stranded_rules& 
 // in the set's colour k) with no run longer than F, the first run of colour `first` and
 // the last of a colour other than `not_last` where these are not -1; INF when there is no
 // such row. The colours chosen go to out when it is given.
-double Stranded_search::sequence_dp(const double* local, int m, int first, int not_last,
-                                    int* out) {
+double Stranded_search::sequence_dp(const double* local, int m, int first, int not_last, int* out) {
     const int n = n_, F = rules_.max_run;
     const size_t cells = static_cast<size_t>(m) * n;
     prefix_.assign(cells + n, 0.0);
@@ -208,9 +207,8 @@ std::vector<int> Stranded_search::best_row(std::span<const double> costs,
     sequences_.clear();
     circular_ = false;
     const auto empty = std::find(keep.begin(), keep.end(), uint8_t{0});
-    const int start = rules_.round && empty != keep.end()
-                          ? static_cast<int>(empty - keep.begin()) + 1
-                          : 0;
+    const int start =
+        rules_.round && empty != keep.end() ? static_cast<int>(empty - keep.begin()) + 1 : 0;
     std::vector<int> seq;
     for (int j = 0; j < W; ++j) {
         const int x = (start + j) % W;

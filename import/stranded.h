@@ -36,8 +36,7 @@ class Stranded_search {
   private:
     double sequence_dp(const double* local, int m, int first, int not_last, int* out);
     double set_cost(std::span<const int> set, std::span<const double> costs, bool keep_choice);
-    double circular_cost(std::span<const int> set, std::span<const double> costs,
-                         double flat_cost);
+    double circular_cost(std::span<const int> set, std::span<const double> costs, double flat_cost);
 
     int palette_size_;
     chart::Stranded_rules rules_;

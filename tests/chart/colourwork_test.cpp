@@ -16,8 +16,8 @@ std::vector<uint8_t> row_of(std::string_view text) {
 }
 
 chart::Chart chart_of(const std::vector<std::string>& rows) {
-    chart::Chart c = chart::blank_chart(static_cast<int>(rows[0].size()),
-                                        static_cast<int>(rows.size()));
+    chart::Chart c =
+        chart::blank_chart(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (size_t y = 0; y < rows.size(); ++y) {
         auto r = row_of(rows[y]);
         std::copy(r.begin(), r.end(), c.stitches.begin() + y * c.width);

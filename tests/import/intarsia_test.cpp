@@ -42,18 +42,24 @@ TEST_P(MergeSmallAreas, MergesAsTheRulesSay) {
 
 const Case cases[] = {
     {"the longest shared edge wins over the closer colour",
-     {"2222", "2002", "1111"}, 4, {"2222", "2222", "1111"}},
-    {"equal edges: the closest colour",
-     {"0222", "1222", "1111"}, 2, {"1222", "1222", "1111"}},
+     {"2222", "2002", "1111"},
+     4,
+     {"2222", "2222", "1111"}},
+    {"equal edges: the closest colour", {"0222", "1222", "1111"}, 2, {"1222", "1222", "1111"}},
     {"an area with only empty stitches around it stays",
-     {"....", ".33.", "...."}, 4, {"....", ".33.", "...."}},
-    {"areas of min_area stitches stay",
-     {"2222", "2002", "2002"}, 4, {"2222", "2002", "2002"}},
+     {"....", ".33.", "...."},
+     4,
+     {"....", ".33.", "...."}},
+    {"areas of min_area stitches stay", {"2222", "2002", "2002"}, 4, {"2222", "2002", "2002"}},
     {"min_area 1 changes nothing", {"0123"}, 1, {"0123"}},
     {"a merge that joins two areas of the new colour makes one area of them",
-     {"1101", "2221", "2221"}, 2, {"1111", "2221", "2221"}},
+     {"1101", "2221", "2221"},
+     2,
+     {"1111", "2221", "2221"}},
     {"the smallest area goes first, then the one it grew while still too small",
-     {"0001", "2222"}, 5, {"2222", "2222"}},
+     {"0001", "2222"},
+     5,
+     {"2222", "2222"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Charts, MergeSmallAreas, testing::ValuesIn(cases));
@@ -83,8 +89,7 @@ TEST(MergeSmallAreasProperty, NoSmallAreaWithANeighbourIsLeft) {
                 const int a = areas.label[y * W + x];
                 if (a < 0) continue;
                 ++size[a];
-                if (x + 1 < W && areas.label[y * W + x + 1] >= 0 &&
-                    areas.label[y * W + x + 1] != a)
+                if (x + 1 < W && areas.label[y * W + x + 1] >= 0 && areas.label[y * W + x + 1] != a)
                     neighbour[a] = neighbour[areas.label[y * W + x + 1]] = true;
                 if (y + 1 < H && areas.label[(y + 1) * W + x] >= 0 &&
                     areas.label[(y + 1) * W + x] != a)
