@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "import/stranded.h"
+
 namespace convert {
 
 namespace {
@@ -135,6 +137,7 @@ std::vector<Option_spec> make_table() {
                      if (!o.reduce.empty) return "must be a colour such as '#ffffff'";
                      return std::nullopt;
                  }});
+    add_colourwork_options(t);
     add_pattern_options(t);
     t.push_back(
         {"help", "", "show this help and exit", [](Options& o, V) { return set_flag(o.help); }});
@@ -146,7 +149,7 @@ std::vector<Option_spec> make_table() {
 // The defaults that follow from other options: a fabric count without a gauge is the
 // gauge, so that sizes and skeins follow the fabric; a chart is in DMC threads unless it
 // is knitted (yarn is not a thread range) or the threads were chosen; a dithered chart is
-// not cleaned unless asked.
+// not cleaned unless asked; colourwork is knitting.
 void settle_defaults(Options& o) {
     if (o.pattern.fabric_count && !o.gauge_given) {
         const auto count = static_cast<float>(*o.pattern.fabric_count);
@@ -154,6 +157,10 @@ void settle_defaults(Options& o) {
     }
     // Cleaning would merge the single stitches that dithering places on purpose.
     if (o.reduce.dither && !o.clean_given) o.reduce.clean = 1;
+    // Colourwork is knitted: flat unless the knitting says otherwise.
+    if (o.reduce.colourwork.kind != chart::Colourwork_kind::none &&
+        o.pattern.knitting == pattern::Knitting::none)
+        o.pattern.knitting = pattern::Knitting::flat;
     const bool knitted = o.pattern.knitting != pattern::Knitting::none;
     if (!o.threads_given && (!knitted || !o.only_file.empty()))
         o.reduce.threads = import::find_thread_range("dmc");
@@ -281,8 +288,9 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
         if (auto wrong = entry->apply(o, value.value_or("")))
             return Usage_error{shown, wrong->text, wrong->out_of_range};
         static constexpr std::string_view making_the_chart[] = {
-            "stitches", "rows",   "width", "height", "gauge", "colours",
-            "threads",  "only",   "dither", "clean", "empty"};
+            "stitches",   "rows",    "width", "height",  "gauge",   "colours",
+            "threads",    "only",    "dither", "clean",  "empty",   "colourwork",
+            "per-row",    "float",   "min-area"};
         const std::string option = "--" + name;
         if (std::find(std::begin(making_the_chart), std::end(making_the_chart), name) !=
                 std::end(making_the_chart) &&
@@ -308,6 +316,7 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
         return Usage_error{"--width", "give --stitches or --width, not both"};
     if (o.size.rows && o.size.height_inches > 0)
         return Usage_error{"--height", "give --rows or --height, not both"};
+    if (auto wrong = settle_colourwork(o)) return *wrong;
     return o;
 }
 

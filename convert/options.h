@@ -71,6 +71,13 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
 
 std::string help_text();
 
+// The options of knitting colourwork (colourwork_options.cpp), appended to the table, and
+// what follows from them once the whole command line is read: the defaults that depend on
+// other options (six colours, a float of an inch at the gauge), and the options that do
+// not go together.
+void add_colourwork_options(std::vector<Option_spec>& table);
+std::optional<Usage_error> settle_colourwork(Options& options);
+
 // The options of the PDF pattern (pattern_options.cpp), appended to the table.
 void add_pattern_options(std::vector<Option_spec>& table);
 // The pattern's title when none is given: the input's name without its extension.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "import/intarsia.h"
 #include "import/reduce.h"
 #include "import/screen_colours.h"
+#include "import/stranded.h"
 #include "import/symbol_choice.h"
 
 namespace import {
@@ -63,6 +65,30 @@ Palette free_palette(std::span<const Weighted_colour> histogram, std::vector<Lab
     return p;
 }
 
+// Each stitch's palette index (-1 for an empty stitch).
+template <class Step>
+std::vector<int> place_stitches(const Picture& picture, std::span<const uint8_t> keep,
+                                std::span<const Lab> palette, const Reduce_options& options,
+                                const Step& step) {
+    const chart::Colourwork& work = options.colourwork;
+    if (work.kind == chart::Colourwork_kind::stranded) {
+        step("placing the stitches row by row");
+        return map_stranded(picture.width, picture.height, picture.lab, keep, palette,
+                            {work.per_row, work.max_run, options.round});
+    }
+    step("placing the stitches");
+    std::vector<int> map =
+        options.dither ? map_dithered(picture.width, picture.height, picture.lab, keep, palette)
+                       : map_nearest(picture.lab, keep, palette);
+    step("cleaning confetti");
+    clean_confetti(picture.width, picture.height, map, palette, options.clean);
+    if (work.kind == chart::Colourwork_kind::intarsia) {
+        step("merging the small areas");
+        merge_small_areas(picture.width, picture.height, map, palette, work.min_area);
+    }
+    return map;
+}
+
 } // namespace
 
 chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
@@ -91,12 +117,7 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
     Palette palette = options.threads ? thread_palette(histogram, refine_free(histogram, seeds, 8),
                                                        *options.threads, options.only_threads)
                                       : free_palette(histogram, std::move(seeds));
-    step("placing the stitches");
-    std::vector<int> map =
-        options.dither ? map_dithered(picture.width, picture.height, picture.lab, keep, palette.lab)
-                       : map_nearest(picture.lab, keep, palette.lab);
-    step("cleaning confetti");
-    clean_confetti(picture.width, picture.height, map, palette.lab, options.clean);
+    std::vector<int> map = place_stitches(picture, keep, palette.lab, options, step);
 
     // The colours in use, the most used first, and a symbol each.
     std::vector<long> used(palette.lab.size(), 0);

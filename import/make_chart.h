@@ -1,6 +1,7 @@
 // A picture at the chart's size made into a chart: its colours reduced to at most N (real
 // threads of a range, or free colours), empty stitches where it is transparent or of the
-// background colour, confetti cleaned, a symbol per colour and the thread key.
+// background colour, confetti cleaned (or the rows or areas of knitting colourwork), a
+// symbol per colour and the thread key.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart.h"
+#include "chart/colourwork.h"
 #include "import/picture.h"
 #include "import/threads.h"
 
@@ -24,6 +26,11 @@ struct Reduce_options {
     std::optional<chart::Rgb> empty;     // stitches within CIEDE2000 2.0 of it are empty
     chart::Gauge gauge;
     chart::Grid_lines lines;
+    // Knitting colourwork: stranded rows placed by the row search (neither dithered nor
+    // cleaned, which would break their rules), or intarsia areas too small for a bobbin
+    // merged after the cleaning. round: the rows are knitted in the round.
+    chart::Colourwork colourwork;
+    bool round = false;
 };
 
 // Stitches this close (CIEDE2000) to the --empty colour become empty.

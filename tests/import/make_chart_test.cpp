@@ -187,3 +187,42 @@ TEST(MakeChart, ThreadsChosenInTheReductionBeatRoundingAfterIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Knitting colourwork on a real picture: every stranded row keeps its rules, flat and
+// round; every intarsia area is big enough for a bobbin or has no neighbour.
+TEST(MakeChart, ColourworkChartsKeepTheirRules) {
+    import::start_vips("test");
+    std::string dir = test_support::make_temp_dir("make_chart_colourwork");
+    std::string path = dir + "/rose.png";
+    ASSERT_EQ(std::system(("convert rose: '" + path + "'").c_str()), 0);
+    auto loaded = import::load_picture(path, 70, 46);
+    ASSERT_TRUE(std::holds_alternative<import::Picture>(loaded));
+    const import::Picture& p = std::get<import::Picture>(loaded);
+    for (bool round : {false, true}) {
+        import::Reduce_options o;
+        o.colours = 6;
+        o.colourwork = {chart::Colourwork_kind::stranded, 2, 4, 4};
+        o.round = round;
+        chart::Chart c = import::make_chart(p, o);
+        EXPECT_EQ(chart::rows_over_rules(c, {2, 4, round}), std::vector<int>{});
+        // The rules are not kept by accident: the chart without them breaks them.
+        o.colourwork = {};
+        EXPECT_NE(chart::rows_over_rules(import::make_chart(p, o), {2, 4, round}),
+                  std::vector<int>{});
+    }
+    import::Reduce_options o;
+    o.colours = 8;
+    o.colourwork = {chart::Colourwork_kind::intarsia, 2, 7, 10};
+    chart::Chart c = import::make_chart(p, o);
+    const chart::Areas areas = chart::label_areas(c.width, c.height, c.stitches);
+    std::vector<long> size(areas.count, 0);
+    for (int a : areas.label)
+        if (a >= 0) ++size[a];
+    for (int a = 0; a < areas.count; ++a)
+        EXPECT_GE(size[a], 10) << "area " << a; // rose: has no empty stitch to be alone beside
+    fs::remove_all(dir);
+}
+
+} // namespace
