@@ -33,6 +33,10 @@ TEST(ColourworkOptions, DefaultsFollowTheGaugeAndTheColours) {
     EXPECT_EQ(stranded.reduce.colourwork.per_row, 2);
     EXPECT_EQ(stranded.reduce.colourwork.max_run, 10); // an inch at 10 stitches per inch
     EXPECT_FALSE(stranded.reduce.round);
+    // Colourwork is knitted, flat unless asked, in yarn rather than a thread range.
+    EXPECT_EQ(stranded.pattern.knitting, pattern::Knitting::flat);
+    EXPECT_FALSE(stranded.reduce.threads);
+    EXPECT_TRUE(ok(parse({"--colourwork", "stranded", "--threads", "anchor"})).reduce.threads);
 
     struct Case {
         const char* gauge;
