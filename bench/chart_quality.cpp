@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
     try {
         if (command == "downscale" && argc == 6) {
             auto loaded = import::load_picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-            if (auto* e = std::get_if<chart::Error>(&loaded)) return fail(e->text);
+            if (auto* e = std::get_if<import::Error>(&loaded))
+                return fail("not loaded: import error " +
+                            std::to_string(static_cast<int>(e->code)));
             const auto& p = std::get<import::Picture>(loaded);
             write_rgb(p.rgb, p.width, p.height, argv[5]);
             return 0;

@@ -3,6 +3,7 @@
 #include "chart/codec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -18,34 +19,14 @@ namespace chart {
 
 namespace {
 
-Error error(Error_code code) {
-    switch (code) {
-    case Error_code::cannot_open:
-        return {code, "the file cannot be opened"};
-    case Error_code::not_a_picture:
-        return {code, "not a picture or chart file"};
-    case Error_code::too_high:
-        return {code, "the picture has more than 480 rows"};
-    case Error_code::too_wide:
-        return {code, "the picture is wider than 640 stitches"};
-    case Error_code::no_pixels:
-        return {code, "the picture has no pixels or its image data is damaged"};
-    case Error_code::no_rows:
-        return {code, "the picture's image data ends before its first row"};
-    case Error_code::bad_code_size:
-        return {code, "the image data has a code size outside 2 to 9"};
-    case Error_code::no_memory:
-        return {code, "there is not enough memory"};
-    case Error_code::cannot_write:
-        return {code, "the file cannot be written"};
-    }
-    return {code, "unknown error"};
+Error error(Error_code code, int found = 0, int limit = 0) {
+    return Error{code, {}, 0, found, limit};
 }
 
 Result<Chart> read_from(Byte_source& in, const Read_options& options) {
     const Header h = read_header(in);
-    const bool as_chart = options.as == Read_as::signature ? h.is_chart
-                                                            : options.as == Read_as::chart;
+    const bool as_chart =
+        options.as == Read_as::signature ? h.is_chart : options.as == Read_as::chart;
     Chart c;
     if (options.start != nullptr) {
         c.palette = options.start->palette;
@@ -62,8 +43,8 @@ Result<Chart> read_from(Byte_source& in, const Read_options& options) {
     apply_color_table(c.palette, h.local_table);
     if (options.on_header) options.on_header(h, c);
     if (!h.accepted) return error(Error_code::not_a_picture);
-    if (h.image.height > MAX_HEIGHT) return error(Error_code::too_high);
-    if (h.image.width > MAX_WIDTH) return error(Error_code::too_wide);
+    if (h.image.height > MAX_HEIGHT) return error(Error_code::too_high, h.image.height, MAX_HEIGHT);
+    if (h.image.width > MAX_WIDTH) return error(Error_code::too_wide, h.image.width, MAX_WIDTH);
     if (h.image.width == 0 || h.image.height == 0) return error(Error_code::no_pixels);
 
     if (as_chart) {
@@ -120,9 +101,11 @@ Result<Chart> read_chart(Byte_source& in, const Read_options& options) {
 
 Result<Chart> read_chart_file(const std::string& path) {
     std::unique_ptr<std::FILE, File_closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return error(Error_code::cannot_open);
+    if (!file) return Error{Error_code::cannot_open, path, errno};
     Byte_source in(file.get());
-    return read_from(in, {});
+    Result<Chart> read = read_from(in, {});
+    if (auto* e = std::get_if<Error>(&read)) e->path = path;
+    return read;
 }
 
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind) {

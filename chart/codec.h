@@ -29,22 +29,26 @@ enum class File_kind {
     print_image, // GIF87a, code size 4: the print image
 };
 
-// Why a read or a write failed. The program maps these to its numbered messages.
+// Why a read failed. The program maps these to its numbered messages, the converter to
+// its own words.
 enum class Error_code {
     cannot_open,   // the file cannot be opened or read
     not_a_picture, // no "G" or "C" first, no image where it belongs, the data ends first
-    too_high,      // more than 480 rows
-    too_wide,      // more than 640 stitches
+    too_high,      // more than MAX_HEIGHT rows
+    too_wide,      // more than MAX_WIDTH stitches
     no_pixels,     // an image without pixels, or damaged image data
     no_rows,       // image data that ends (or holds the end code) before its first row
     bad_code_size, // a code size outside 2..9
     no_memory,
-    cannot_write,
 };
 
+// A failure as a value: its code and what explains it.
 struct Error {
     Error_code code;
-    std::string text; // a short sentence for a message line
+    std::string path{};   // the file read by name; empty for bytes in memory
+    int system_error = 0; // cannot_open: the errno the system gave
+    int found = 0;        // too_high: the rows; too_wide: the stitches across
+    int limit = 0;        // too_high: MAX_HEIGHT; too_wide: MAX_WIDTH
 };
 
 template <class T> using Result = std::variant<T, Error>;

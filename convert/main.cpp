@@ -1,21 +1,22 @@
 // gifcht-convert: any picture in, a chart in real thread colours out.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 
 #include "chart/codec.h"
-#include "fileio/safe_write.h"
+#include "convert/messages.h"
 #include "convert/options.h"
 #include "convert/outputs.h"
 #include "convert/owned_threads.h"
 #include "convert/oxs.h"
+#include "fileio/safe_write.h"
 #include "import/make_chart.h"
 #include "import/picture.h"
 #include "pattern/pattern.h"
@@ -28,9 +29,8 @@ namespace {
 
 constexpr const char* program = "gifcht-convert";
 
-struct Failure {
-    std::string name, text;
-};
+using convert::Failure;
+using convert::failure_of;
 
 void report(const std::string& name, const std::string& text) {
     std::fprintf(stderr, "%s: %s: %s\n", program, name.c_str(), text.c_str());
@@ -129,7 +129,7 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
     if (is_chart_file(o.input)) {
         progress.step("reading the chart");
         chart::Result<chart::Chart> read = chart::read_chart_file(o.input);
-        if (auto* e = std::get_if<chart::Error>(&read)) return Failure{o.input, e->text};
+        if (auto* e = std::get_if<chart::Error>(&read)) return failure_of(*e, o.input);
         if (!o.reduction_given.empty()) {
             std::string names;
             for (const std::string& n : o.reduction_given)
@@ -141,14 +141,10 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
     }
     progress.step("reading the picture");
     auto size = import::picture_size(o.input);
-    if (auto* e = std::get_if<chart::Error>(&size)) return Failure{o.input, e->text};
+    if (auto* e = std::get_if<import::Error>(&size)) return failure_of(*e, o.input);
     auto [w, h] = std::get<std::pair<int, int>>(size);
     auto chart_size = import::chart_size(w, h, o.size);
-    if (auto* e = std::get_if<chart::Error>(&chart_size)) {
-        // The text names the option that asked for the size it cannot make.
-        size_t colon = e->text.find(": ");
-        return Failure{e->text.substr(0, colon), e->text.substr(colon + 2)};
-    }
+    if (auto* e = std::get_if<import::Error>(&chart_size)) return failure_of(*e, o.input);
     auto [stitches, rows] = std::get<std::pair<int, int>>(chart_size);
     import::Reduce_options reduce = o.reduce;
     if (!o.only_file.empty()) {
@@ -158,7 +154,7 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
     }
     auto made = import::chart_from_picture(o.input, stitches, rows, reduce,
                                            [&](std::string_view s) { progress.step(s); });
-    if (auto* e = std::get_if<chart::Error>(&made)) return Failure{o.input, e->text};
+    if (auto* e = std::get_if<import::Error>(&made)) return failure_of(*e, o.input);
     return std::get<chart::Chart>(std::move(made));
 }
 
@@ -187,7 +183,7 @@ output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progres
             progress.step("writing the pattern, page " + std::to_string(done) + " of " +
                           std::to_string(total));
         });
-        if (auto* e = std::get_if<pattern::Error>(&pdf)) return Failure{o.output, e->text};
+        if (auto* e = std::get_if<pattern::Error>(&pdf)) return failure_of(*e, o.output);
         return std::get<std::vector<uint8_t>>(std::move(pdf));
     }
     }

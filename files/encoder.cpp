@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "chart/codec.h"
-#include "fileio/safe_write.h"
 #include "edit/undo.h"
+#include "fileio/safe_write.h"
 #include "files/chart_adapter.h"
 #include "files/filetype.h"
 #include "menus/help.h"
@@ -64,11 +64,9 @@ int write_chart_file(chart::Byte_sink* sink, int TYPE) {
     setcolor(15);
     clearviewport();
     outtextxy(0, 0, "SAVING FILE");
-    const std::vector<uint8_t> bytes =
-        chart::write_chart(snapshot.chart, kind_of(TYPE), {},
-                           [first_j = Snapshot_extent().first_j](int row) {
-                               outtextxy(first_j + row, 10, ".");
-                           });
+    const std::vector<uint8_t> bytes = chart::write_chart(
+        snapshot.chart, kind_of(TYPE), {},
+        [first_j = Snapshot_extent().first_j](int row) { outtextxy(first_j + row, 10, "."); });
     sink->write(bytes.data(), bytes.size());
     return 0;
 }
@@ -79,9 +77,9 @@ int write_chart_image(chart::Byte_sink* sink, int TYPE) {
     int result = 0;
     if (TYPE == PRINT_IMAGE) {
         const int width = print_image_width(), height = print_image_height();
-        const long pixels = chart::write_picture(*sink, chart::File_kind::print_image, width,
-                                                 height, Take_chart_snapshot(With_stitches::no).chart.palette,
-                                                 Print_image_pixels());
+        const long pixels = chart::write_picture(
+            *sink, chart::File_kind::print_image, width, height,
+            Take_chart_snapshot(With_stitches::no).chart.palette, Print_image_pixels());
         result = pixels < static_cast<long>(width) * height ? -1 : 0;
     } else {
         result = write_chart_file(sink, TYPE);

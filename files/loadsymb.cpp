@@ -101,9 +101,12 @@ void place_row(int y, std::span<const uint8_t> pixels) {
     NUM_OF_SYMBOLS += symbols;
 }
 
-// The number of the message the open command shows for a file the reader refused.
-int message_for(chart::Error_code code) {
+} // namespace
+
+int open_message(chart::Error_code code) {
     switch (code) {
+    case chart::Error_code::cannot_open:
+        return 24;
     case chart::Error_code::not_a_picture:
         return 25;
     case chart::Error_code::too_high:
@@ -112,12 +115,13 @@ int message_for(chart::Error_code code) {
         return 27;
     case chart::Error_code::no_rows:
         return 0; // nothing reached the grid, which keeps the chart it had
-    default:
-        return 28;
+    case chart::Error_code::no_pixels:
+    case chart::Error_code::bad_code_size:
+    case chart::Error_code::no_memory:
+        break;
     }
+    return 28;
 }
-
-} // namespace
 
 int load_chart_source(chart::Byte_source& src, int FUNCTION) {
     // Until the first row reaches the grid, the size must keep describing the chart
@@ -154,11 +158,12 @@ int load_chart_source(chart::Byte_source& src, int FUNCTION) {
     if (decode_memory.joined.capacity() > KEPT_DATA_BYTES) decode_memory.joined = {};
 
     const chart::Error* failed = std::get_if<chart::Error>(&read);
-    const int refused = failed != nullptr ? message_for(failed->code) : 0;
+    const int refused = failed != nullptr ? open_message(failed->code) : 0;
     // Once rows of the new file are in the grid, the key is the new file's: a chart
     // file's key block after the image data (a damaged or unknown one gives none), none
     // for a picture or a file whose image data failed.
-    if (rows_placed > 0) thread_key = failed == nullptr ? std::get<chart::Chart>(read).key : chart::Thread_key{};
+    if (rows_placed > 0)
+        thread_key = failed == nullptr ? std::get<chart::Chart>(read).key : chart::Thread_key{};
     if (failed != nullptr) {
         Image_width = old_width;
         Image_height = old_height;
@@ -171,8 +176,9 @@ int load_chart_file(const char* name, int FUNCTION) {
     Open_file opened{std::fopen(name, "rb")};
     REDRAW = 1;
     if (opened.file == nullptr) {
-        Error_message(24, 0);
-        return 24;
+        const int refused = open_message(chart::Error_code::cannot_open);
+        Error_message(refused, 0);
+        return refused;
     }
     int refused = 0;
     {

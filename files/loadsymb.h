@@ -4,6 +4,7 @@
 
 #include "chart/bytes.h"
 #include "chart/chart.h"
+#include "chart/codec.h"
 
 // ---- the file just read ----
 // The version from signature bytes 5 and 6 of the file last read (the open command's or
@@ -19,6 +20,11 @@ extern chart::Thread_key thread_key;
 bool has_thread_key();
 
 // ---- operations ----
+// The number of the message the open command shows for a file the chart library refuses:
+// 24 it cannot be opened, 25 not a picture or chart file, 26 too many rows, 27 too many
+// stitches, 28 no pixels or damaged image data; 0 for image data that ends before its
+// first row, which leaves the chart as it was without a message.
+int open_message(chart::Error_code code);
 // Lets the user choose a file and loads it into the chart grid; refusals and failures
 // are shown as messages 24 to 28. The result carries no meaning.
 int Load_symbols(int FUNCTION);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chart/codec.h"
-#include "fileio/safe_write.h"
 #include "edit/undo.h"
+#include "fileio/safe_write.h"
 #include "files/chart_adapter.h"
 
 namespace {

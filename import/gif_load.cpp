@@ -29,30 +29,33 @@ using Gif = std::unique_ptr<GifFileType, Close_gif>;
 // The frame is composed in memory whole: screens beyond this many pixels are refused.
 constexpr double most_screen_pixels = 1e8;
 
-chart::Error failure(chart::Error_code code, std::string text) {
-    return {code, std::move(text)};
+Error failure(Error_code code, const std::string& path) {
+    Error e{code};
+    e.path = path;
+    return e;
 }
 
-chart::Error gif_failure(int error) {
+Error gif_failure(int error, const std::string& path) {
     switch (error) {
     case D_GIF_ERR_OPEN_FAILED:
-    case D_GIF_ERR_NOT_READABLE:
-        return failure(chart::Error_code::cannot_open, std::strerror(errno));
+    case D_GIF_ERR_NOT_READABLE: {
+        Error e = failure(Error_code::cannot_open, path);
+        e.system_error = errno;
+        return e;
+    }
     case D_GIF_ERR_READ_FAILED:
     case D_GIF_ERR_NO_SCRN_DSCR:
     case D_GIF_ERR_NO_IMAG_DSCR:
-        return failure(chart::Error_code::not_a_picture,
-                       "damaged or cut short (the GIF ends early)");
+        return failure(Error_code::gif_ends_early, path);
     case D_GIF_ERR_NOT_ENOUGH_MEM:
-        return failure(chart::Error_code::no_memory, "not enough memory to read the GIF");
+        return failure(Error_code::gif_no_memory, path);
     case D_GIF_ERR_NO_COLOR_MAP:
-        return failure(chart::Error_code::not_a_picture,
-                       "damaged GIF (an image without a colour table)");
+        return failure(Error_code::gif_no_colour_table, path);
     case D_GIF_ERR_DATA_TOO_BIG:
     case D_GIF_ERR_IMAGE_DEFECT:
-        return failure(chart::Error_code::no_pixels, "damaged GIF (bad image data)");
+        return failure(Error_code::gif_bad_image_data, path);
     default:
-        return failure(chart::Error_code::not_a_picture, "damaged GIF (not readable)");
+        return failure(Error_code::gif_unreadable, path);
     }
 }
 
@@ -78,7 +81,9 @@ int read_source(GifFileType* gif, GifByteType* out, int length) {
 
 // giflib reads LZW code sizes up to 8; the format allows up to 11 (codes of 12 bits), and
 // libvips' loader reads those.
-chart::Result<Rgba_frame> load_by_vips(const std::string& path) {
+constexpr int most_code_size = 11;
+
+Result<Rgba_frame> load_by_vips(const std::string& path) {
     try {
         VImage image = VImage::new_from_file(
                            path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
@@ -87,25 +92,30 @@ chart::Result<Rgba_frame> load_by_vips(const std::string& path) {
         Rgba_frame frame{image.width(), image.height(),
                          pixels_of<uint8_t>(image.cast(VIPS_FORMAT_UCHAR))};
         if (frame.rgba.size() != static_cast<size_t>(frame.width) * frame.height * 4)
-            return failure(chart::Error_code::no_pixels, "damaged GIF (not readable)");
+            return failure(Error_code::gif_unreadable, path);
         return frame;
     } catch (const vips::VError& e) {
         std::string why = e.what();
-        return failure(chart::Error_code::not_a_picture,
-                       "damaged GIF (" + why.substr(0, why.find('\n')) + ")");
+        Error error = failure(Error_code::gif_damaged, path);
+        error.detail = why.substr(0, why.find('\n'));
+        return error;
     }
 }
 
-chart::Result<std::pair<int, int>> screen_of(const GifFileType& gif) {
+Result<std::pair<int, int>> screen_of(const GifFileType& gif, const std::string& path) {
     int w = gif.SWidth, h = gif.SHeight;
-    if (w <= 0 || h <= 0)
-        return failure(chart::Error_code::no_pixels, "no pixels: the GIF's screen is " +
-                                                         std::to_string(w) + " x " +
-                                                         std::to_string(h));
-    if (static_cast<double>(w) * h > most_screen_pixels)
-        return failure(chart::Error_code::too_wide,
-                       "too large: a GIF screen of " + std::to_string(w) + " x " +
-                           std::to_string(h) + " pixels (at most a hundred million)");
+    auto screen_error = [&](Error_code code) {
+        Error e = failure(code, path);
+        e.width = w;
+        e.height = h;
+        return e;
+    };
+    if (w <= 0 || h <= 0) return screen_error(Error_code::gif_no_pixels);
+    if (static_cast<double>(w) * h > most_screen_pixels) {
+        Error e = screen_error(Error_code::gif_screen_too_large);
+        e.limit = most_screen_pixels;
+        return e;
+    }
     return std::pair{w, h};
 }
 
@@ -126,22 +136,19 @@ std::vector<int> row_order(int height, bool interlaced) {
 }
 
 // Reads the blocks of an extension; a graphic control block is kept in gcb.
-std::optional<chart::Error> read_extension(GifFileType* gif, GraphicsControlBlock& gcb,
-                                           bool& have_gcb) {
+std::optional<Error> read_extension(GifFileType* gif, GraphicsControlBlock& gcb, bool& have_gcb,
+                                    const std::string& path) {
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return gif_failure(gif->Error);
-    if (code == PLAINTEXT_EXT_FUNC_CODE)
-        return failure(chart::Error_code::not_a_picture,
-                       "a GIF with a plain-text block (text for the viewer to draw) is not read");
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return gif_failure(gif->Error, path);
+    if (code == PLAINTEXT_EXT_FUNC_CODE) return failure(Error_code::gif_plain_text, path);
     if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
         if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
-            return failure(chart::Error_code::not_a_picture,
-                           "damaged GIF (a short graphic control block)");
+            return failure(Error_code::gif_short_control_block, path);
         have_gcb = true;
     }
     while (block != nullptr)
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return gif_failure(gif->Error);
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return gif_failure(gif->Error, path);
     return std::nullopt;
 }
 
@@ -154,26 +161,31 @@ bool is_gif(const std::string& path) {
     return std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0;
 }
 
-chart::Result<std::pair<int, int>> gif_screen_size(const std::string& path) {
+Result<std::pair<int, int>> gif_screen_size(const std::string& path) {
     int error = 0;
     Gif gif = open_gif(path, error);
-    if (!gif) return gif_failure(error);
-    return screen_of(*gif);
+    if (!gif) return gif_failure(error, path);
+    return screen_of(*gif, path);
 }
 
-chart::Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
+Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
     Source source;
     {
         std::ifstream in(path, std::ios::binary);
-        if (!in) return failure(chart::Error_code::cannot_open, std::strerror(errno));
+        auto unreadable = [&] {
+            Error e = failure(Error_code::cannot_open, path);
+            e.system_error = errno;
+            return e;
+        };
+        if (!in) return unreadable();
         source.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) return failure(chart::Error_code::cannot_open, std::strerror(errno));
+        if (in.bad()) return unreadable();
     }
     int error = 0;
     Gif gif(DGifOpen(&source, read_source, &error));
-    if (!gif) return gif_failure(error);
-    auto screen = screen_of(*gif);
-    if (auto* e = std::get_if<chart::Error>(&screen)) return *e;
+    if (!gif) return gif_failure(error, path);
+    auto screen = screen_of(*gif, path);
+    if (auto* e = std::get_if<Error>(&screen)) return *e;
     Rgba_frame frame;
     std::tie(frame.width, frame.height) = std::get<std::pair<int, int>>(screen);
     // The background is transparent: a viewer shows what lies behind the picture.
@@ -183,14 +195,13 @@ chart::Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
     bool have_gcb = false;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return gif_failure(gif->Error);
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return gif_failure(gif->Error, path);
         if (type == TERMINATE_RECORD_TYPE) return frame;
         if (type == EXTENSION_RECORD_TYPE) {
-            if (auto bad = read_extension(gif.get(), gcb, have_gcb)) return *bad;
+            if (auto bad = read_extension(gif.get(), gcb, have_gcb, path)) return *bad;
             continue;
         }
-        if (type != IMAGE_DESC_RECORD_TYPE)
-            return failure(chart::Error_code::not_a_picture, "damaged GIF (an unknown block)");
+        if (type != IMAGE_DESC_RECORD_TYPE) return failure(Error_code::gif_unknown_block, path);
 
         const bool described = DGifGetImageDesc(gif.get()) != GIF_ERROR;
         const GifImageDesc& image = gif->Image;
@@ -201,17 +212,16 @@ chart::Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
             // The code size is the last byte giflib read.
             int code_size = source.at > 0 ? source.bytes[source.at - 1] : 0;
             if (gif->Error == D_GIF_ERR_READ_FAILED && code_size > 8) {
-                if (code_size <= 11) return load_by_vips(path);
-                return failure(chart::Error_code::bad_code_size, "damaged GIF (a code size of " +
-                                                                     std::to_string(code_size) +
-                                                                     "; at most 11)");
+                if (code_size <= most_code_size) return load_by_vips(path);
+                Error e = failure(Error_code::gif_code_size, path);
+                e.found = code_size;
+                e.limit = most_code_size;
+                return e;
             }
-            return gif_failure(gif->Error);
+            return gif_failure(gif->Error, path);
         }
         const ColorMapObject* colours = image.ColorMap ? image.ColorMap : gif->SColorMap;
-        if (colours == nullptr)
-            return failure(chart::Error_code::not_a_picture,
-                           "damaged GIF (an image without a colour table)");
+        if (colours == nullptr) return failure(Error_code::gif_no_colour_table, path);
         const int transparent = have_gcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
         const int disposal = have_gcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
         std::vector<uint8_t> before;
@@ -224,14 +234,13 @@ chart::Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
                 GifPixelType index = 0;
                 if (DGifGetLine(gif.get(), &index, 1) == GIF_ERROR) {
                     // Data that ends before the image is full leaves the rest unpainted.
-                    if (gif->Error != D_GIF_ERR_EOF_TOO_SOON) return gif_failure(gif->Error);
+                    if (gif->Error != D_GIF_ERR_EOF_TOO_SOON) return gif_failure(gif->Error, path);
                     data_ended = true;
                     break;
                 }
                 if (index == transparent) continue;
                 if (index >= colours->ColorCount)
-                    return failure(chart::Error_code::no_pixels,
-                                   "damaged GIF (a colour index past its colour table)");
+                    return failure(Error_code::gif_colour_index, path);
                 long sx = long{image.Left} + x, sy = long{image.Top} + y;
                 if (sx >= frame.width || sy >= frame.height) continue;
                 const GifColorType& c = colours->Colors[index];

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "chart/codec.h"
+#include "import/error.h"
 
 namespace import {
 
@@ -24,12 +24,12 @@ bool is_gif(const std::string& path);
 
 // The size of the logical screen, without decoding any image; an error for a screen
 // without pixels or too large to compose.
-chart::Result<std::pair<int, int>> gif_screen_size(const std::string& path);
+Result<std::pair<int, int>> gif_screen_size(const std::string& path);
 
 // The first frame composed on the logical screen. Within it, an image's disposal is done
 // before the next image is drawn. Damaged data, a colour index past its colour table and a
 // plain-text block (text the viewer would draw) are refused; image data that ends early
 // leaves the rest of the frame transparent.
-chart::Result<Rgba_frame> load_gif_first_frame(const std::string& path);
+Result<Rgba_frame> load_gif_first_frame(const std::string& path);
 
 } // namespace import

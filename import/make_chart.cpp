@@ -147,12 +147,11 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
     return out;
 }
 
-chart::Result<chart::Chart> chart_from_picture(const std::string& path, int width, int height,
-                                               const Reduce_options& options,
-                                               const Progress& progress) {
+Result<chart::Chart> chart_from_picture(const std::string& path, int width, int height,
+                                        const Reduce_options& options, const Progress& progress) {
     if (progress) progress("scaling the picture");
-    chart::Result<Picture> picture = load_picture(path, width, height);
-    if (auto* e = std::get_if<chart::Error>(&picture)) return *e;
+    Result<Picture> picture = load_picture(path, width, height);
+    if (auto* e = std::get_if<Error>(&picture)) return *e;
     return make_chart(std::get<Picture>(picture), options, progress);
 }
 

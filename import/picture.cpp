@@ -18,8 +18,10 @@ namespace {
 
 using vips::VImage;
 
-chart::Error failure(chart::Error_code code, std::string text) {
-    return {code, std::move(text)};
+Error failure(Error_code code, const std::string& path) {
+    Error e{code};
+    e.path = path;
+    return e;
 }
 
 // The first line of libvips' error text without the name of the operation that set it.
@@ -31,16 +33,16 @@ std::string vips_reason(const vips::VError& e) {
     return text;
 }
 
-// What to say when libvips cannot load a file: not_a_picture for a file of no format it
-// reads, too_wide for one beyond its limits, no_pixels for one damaged or cut short.
-chart::Error load_failure(const vips::VError& e) {
+// Why libvips cannot load a file.
+Error load_failure(const vips::VError& e, const std::string& path) {
     std::string why = vips_reason(e);
     if (why.find("not a known file format") != std::string::npos)
-        return {chart::Error_code::not_a_picture, "not a picture (no format that libvips reads)"};
+        return failure(Error_code::unknown_format, path);
     // libvips refuses a header beyond its limits without a reason of its own.
-    if (why.empty())
-        return {chart::Error_code::too_wide, "too large or damaged: libvips cannot open it"};
-    return {chart::Error_code::no_pixels, "damaged or cut short (" + why + ")"};
+    if (why.empty()) return failure(Error_code::refused_by_libvips, path);
+    Error error = failure(Error_code::damaged, path);
+    error.detail = why;
+    return error;
 }
 
 // Pictures larger than this many pixels are refused before any is decoded: libvips would
@@ -49,14 +51,17 @@ constexpr double most_pixels = 1e9;
 
 // A picture file by its first bytes: empty, missing and unreadable files are told apart
 // before libvips sees them, so that each gets its own message.
-std::optional<chart::Error> check_readable(const std::string& path) {
+std::optional<Error> check_readable(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return failure(chart::Error_code::cannot_open, "is a directory, not a picture");
+    if (std::filesystem::is_directory(path, ec)) return failure(Error_code::is_directory, path);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return failure(chart::Error_code::cannot_open, std::strerror(errno));
+    if (!in) {
+        Error e = failure(Error_code::cannot_open, path);
+        e.system_error = errno;
+        return e;
+    }
     char c;
-    if (!in.get(c)) return failure(chart::Error_code::not_a_picture, "the file is empty");
+    if (!in.get(c)) return failure(Error_code::empty, path);
     return std::nullopt;
 }
 
@@ -163,34 +168,39 @@ void start_vips(const char* program) {
     (void)started;
 }
 
-chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& r) {
+Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& r) {
     const double across = r.gauge.stitches_per_inch, up = r.gauge.rows_per_inch;
-    const char* stitches_from = r.width_inches > 0 ? "--width" : "--stitches";
-    const char* rows_from = r.height_inches > 0 ? "--height" : "--rows";
+    const Size_field stitches_from = r.width_inches > 0 ? Size_field::width : Size_field::stitches;
+    const Size_field rows_from = r.height_inches > 0 ? Size_field::height : Size_field::rows;
     long stitches = r.stitches, rows = r.rows;
     if (r.width_inches > 0) stitches = std::lround(r.width_inches * across);
     if (r.height_inches > 0) rows = std::lround(r.height_inches * up);
-    auto out_of_range = [](const char* option, long value, const char* unit, int max) {
-        return failure(chart::Error_code::too_wide,
-                       std::string(option) + ": makes " + std::to_string(value) + " " + unit +
-                           "; a chart has 1 to " + std::to_string(max));
+    auto out_of_range = [](Size_field field, long value, bool makes_rows, int max) {
+        Error e{Error_code::size_out_of_range};
+        e.field = field;
+        e.found = value;
+        e.makes_rows = makes_rows;
+        e.limit = max;
+        return e;
     };
     if (stitches > 0 && (stitches > chart::MAX_WIDTH))
-        return out_of_range(stitches_from, stitches, "stitches", chart::MAX_WIDTH);
+        return out_of_range(stitches_from, stitches, false, chart::MAX_WIDTH);
     if (rows > 0 && rows > chart::MAX_HEIGHT)
-        return out_of_range(rows_from, rows, "rows", chart::MAX_HEIGHT);
+        return out_of_range(rows_from, rows, true, chart::MAX_HEIGHT);
     if ((r.width_inches > 0 && stitches < 1))
-        return out_of_range(stitches_from, stitches, "stitches", chart::MAX_WIDTH);
+        return out_of_range(stitches_from, stitches, false, chart::MAX_WIDTH);
     if ((r.height_inches > 0 && rows < 1))
-        return out_of_range(rows_from, rows, "rows", chart::MAX_HEIGHT);
+        return out_of_range(rows_from, rows, true, chart::MAX_HEIGHT);
 
     const double aspect = static_cast<double>(height) / width;
     if (stitches > 0 && rows == 0) {
         rows = std::max(1L, std::lround(stitches * aspect * up / across));
-        if (rows > chart::MAX_HEIGHT) return out_of_range(stitches_from, rows, "rows", 480);
+        if (rows > chart::MAX_HEIGHT)
+            return out_of_range(stitches_from, rows, true, chart::MAX_HEIGHT);
     } else if (rows > 0 && stitches == 0) {
         stitches = std::max(1L, std::lround(rows / aspect * across / up));
-        if (stitches > chart::MAX_WIDTH) return out_of_range(rows_from, stitches, "stitches", 640);
+        if (stitches > chart::MAX_WIDTH)
+            return out_of_range(rows_from, stitches, false, chart::MAX_WIDTH);
     } else if (stitches == 0 && rows == 0) {
         return default_chart_size(width, height, r.gauge);
     }
@@ -198,8 +208,8 @@ chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_
 }
 
 std::pair<int, int> default_chart_size(int width, int height, const chart::Gauge& gauge) {
-    const double rows_per_stitch = static_cast<double>(height) / width * gauge.rows_per_inch /
-                                   gauge.stitches_per_inch;
+    const double rows_per_stitch =
+        static_cast<double>(height) / width * gauge.rows_per_inch / gauge.stitches_per_inch;
     const auto rows_at = [&](long stitches) {
         return std::clamp(std::lround(stitches * rows_per_stitch), 1L, long{chart::MAX_HEIGHT});
     };
@@ -216,7 +226,7 @@ std::pair<int, int> default_chart_size(int width, int height, const chart::Gauge
     return {static_cast<int>(stitches), static_cast<int>(rows)};
 }
 
-chart::Result<std::pair<int, int>> picture_size(const std::string& path) {
+Result<std::pair<int, int>> picture_size(const std::string& path) {
     if (auto bad = check_readable(path)) return *bad;
     if (is_gif(path)) return gif_screen_size(path);
     try {
@@ -224,23 +234,26 @@ chart::Result<std::pair<int, int>> picture_size(const std::string& path) {
         bool sideways = turns_sideways(header);
         int w = sideways ? header.height() : header.width();
         int h = sideways ? header.width() : header.height();
-        if (static_cast<double>(w) * h > most_pixels)
-            return failure(chart::Error_code::too_wide, "too large: " + std::to_string(w) + " x " +
-                                                            std::to_string(h) +
-                                                            " pixels (at most a thousand million)");
+        if (static_cast<double>(w) * h > most_pixels) {
+            Error e = failure(Error_code::too_large, path);
+            e.width = w;
+            e.height = h;
+            e.limit = most_pixels;
+            return e;
+        }
         return std::pair{w, h};
     } catch (const vips::VError& e) {
-        return load_failure(e);
+        return load_failure(e, path);
     }
 }
 
-chart::Result<Picture> load_picture(const std::string& path, int width, int height) {
+Result<Picture> load_picture(const std::string& path, int width, int height) {
     if (auto bad = check_readable(path)) return *bad;
     // GIFs are composed by giflib into the first frame on the screen; libvips reads the rest.
     std::optional<Rgba_frame> gif;
     if (is_gif(path)) {
         auto frame = load_gif_first_frame(path);
-        if (auto* e = std::get_if<chart::Error>(&frame)) return *e;
+        if (auto* e = std::get_if<Error>(&frame)) return *e;
         gif = std::move(std::get<Rgba_frame>(frame));
     }
     try {
@@ -287,10 +300,10 @@ chart::Result<Picture> load_picture(const std::string& path, int width, int heig
         std::vector<float> alphas = pixels_of<float>(ready[3]);
 
         if (std::string left = vips_error_buffer(); !left.empty())
-            return load_failure(vips::VError(left));
+            return load_failure(vips::VError(left), path);
         size_t n = static_cast<size_t>(width) * height;
         if (lab.size() != 3 * n || rgb.size() != 3 * n || alphas.size() != n)
-            return failure(chart::Error_code::no_pixels, "the picture could not be reduced");
+            return failure(Error_code::not_reduced, path);
         picture.lab.resize(n);
         picture.rgb.resize(n);
         picture.opaque.resize(n);
@@ -301,7 +314,7 @@ chart::Result<Picture> load_picture(const std::string& path, int width, int heig
         }
         return picture;
     } catch (const vips::VError& e) {
-        return load_failure(e);
+        return load_failure(e, path);
     }
 }
 

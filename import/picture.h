@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/codec.h"
+#include "chart/chart.h"
 #include "import/colour.h"
+#include "import/error.h"
 
 namespace import {
 
@@ -25,9 +26,9 @@ struct Size_request {
 
 // The chart size for a picture of width x height pixels: given one of stitches and rows
 // the other keeps the finished piece in the picture's proportions at the gauge; with
-// neither default_chart_size. An error (naming the option) when a size falls outside
-// 1..640 x 1..480.
-chart::Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& request);
+// neither default_chart_size. An error (saying which part of the request made it) when a
+// size falls outside 1..640 x 1..480.
+Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& request);
 
 // The chart size when none is asked for: 150 stitches across; for a tall picture, whose
 // rows would outnumber 150 at that width, as many stitches as make 150 rows; and the
@@ -46,13 +47,11 @@ struct Picture {
 };
 
 // The pixel size of the picture in the file, orientation applied; an error for a file that
-// libvips cannot read as a picture. The error's code tells why: cannot_open (missing,
-// unreadable, a directory), not_a_picture (empty, or of no format read here), too_wide
-// (more pixels than a picture may have), no_pixels (damaged or cut short).
-chart::Result<std::pair<int, int>> picture_size(const std::string& path);
+// libvips cannot read as a picture, its code telling why (error.h).
+Result<std::pair<int, int>> picture_size(const std::string& path);
 
 // The picture brought to width x height stitches; errors as picture_size gives them.
-chart::Result<Picture> load_picture(const std::string& path, int width, int height);
+Result<Picture> load_picture(const std::string& path, int width, int height);
 
 // libvips started once for the process (safe to call again).
 void start_vips(const char* program);

@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <optional>
+
 namespace pattern {
 
 namespace {
@@ -11,22 +13,24 @@ namespace {
 struct Loaded {
     FT_Library library = nullptr;
     Fonts fonts;
-    std::string error;
+    std::optional<Error> error;
 };
 
 Loaded load() {
     Loaded loaded;
     FT_Library& library = loaded.library;
     if (FT_Init_FreeType(&library) != 0) {
-        loaded.error = "FreeType cannot start";
+        loaded.error = Error{Error_code::no_font_library};
         return loaded;
     }
     if (FT_New_Face(library, SANS_FONT, 0, &loaded.fonts.sans_face) != 0) {
-        loaded.error = std::string("cannot load the font ") + SANS_FONT;
+        loaded.error = Error{Error_code::font_missing};
+        loaded.error->path = SANS_FONT;
         return loaded;
     }
     if (FT_New_Face(library, MONO_FONT, 0, &loaded.fonts.mono_face) != 0) {
-        loaded.error = std::string("cannot load the font ") + MONO_FONT;
+        loaded.error = Error{Error_code::font_missing};
+        loaded.error->path = MONO_FONT;
         return loaded;
     }
     loaded.fonts.sans = cairo_ft_font_face_create_for_ft_face(loaded.fonts.sans_face, 0);
@@ -40,10 +44,10 @@ unsigned long glyph_index(const Fonts& fonts, bool mono, char32_t code) {
     return FT_Get_Char_Index(mono ? fonts.mono_face : fonts.sans_face, code);
 }
 
-const Fonts* pattern_fonts(std::string* error) {
+const Fonts* pattern_fonts(Error* error) {
     static const Loaded loaded = load();
-    if (!loaded.error.empty()) {
-        if (error) *error = loaded.error;
+    if (loaded.error) {
+        if (error) *error = *loaded.error;
         return nullptr;
     }
     return &loaded.fonts;

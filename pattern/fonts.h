@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cairo.h>
-#include <string>
+
+#include "pattern/error.h"
 
 struct FT_FaceRec_;
 
@@ -21,7 +22,7 @@ constexpr const char* MONO_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMo
 // The fonts, loaded on first use and kept for the rest of the run (cairo keeps font faces
 // in its caches beyond the documents that used them, so the FreeType faces under them
 // must stay). Null, with the reason in *error, when a font file cannot be loaded.
-const Fonts* pattern_fonts(std::string* error);
+const Fonts* pattern_fonts(Error* error);
 
 // The glyph of a character in the symbol face (mono) or the text face, 0 when it has none.
 unsigned long glyph_index(const Fonts& fonts, bool mono, char32_t code);

@@ -68,14 +68,25 @@ std::vector<Key_line> key_lines(const chart::Chart& chart) {
     return lines;
 }
 
-std::optional<std::string> check_options(const Options& o) {
+std::optional<Error> check_options(const Options& o) {
+    auto out_of_range = [](Option option, double minimum, double maximum, bool excluded = false) {
+        Error e{Error_code::option_out_of_range};
+        e.option = option;
+        e.minimum = minimum;
+        e.maximum = maximum;
+        e.minimum_excluded = excluded;
+        return e;
+    };
     if (!(o.cell_mm >= MIN_CELL_MM && o.cell_mm <= MAX_CELL_MM))
-        return "--cell must be between 2 and 20 mm";
-    if (o.strands < 1 || o.strands > SKEIN_STRANDS) return "--strands must be between 1 and 6";
-    if (o.fabric_count && !(*o.fabric_count >= 1.0 && *o.fabric_count <= 100.0))
-        return "--fabric must be a count between 1 and 100";
-    if (o.yarn_per_stitch_cm && !(*o.yarn_per_stitch_cm > 0.0 && *o.yarn_per_stitch_cm <= 100.0))
-        return "--yarn-per-stitch must be more than 0 and at most 100 cm";
+        return out_of_range(Option::cell_mm, MIN_CELL_MM, MAX_CELL_MM);
+    if (o.strands < MIN_STRANDS || o.strands > MAX_STRANDS)
+        return out_of_range(Option::strands, MIN_STRANDS, MAX_STRANDS);
+    if (o.fabric_count &&
+        !(*o.fabric_count >= MIN_FABRIC_COUNT && *o.fabric_count <= MAX_FABRIC_COUNT))
+        return out_of_range(Option::fabric_count, MIN_FABRIC_COUNT, MAX_FABRIC_COUNT);
+    if (o.yarn_per_stitch_cm &&
+        !(*o.yarn_per_stitch_cm > 0.0 && *o.yarn_per_stitch_cm <= MAX_YARN_PER_STITCH_CM))
+        return out_of_range(Option::yarn_per_stitch_cm, 0, MAX_YARN_PER_STITCH_CM, true);
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart.h"
+#include "pattern/error.h"
 
 namespace pattern {
 
@@ -30,6 +31,13 @@ enum class Knitting {
 constexpr double MIN_CELL_MM = 2.0;
 // The largest cell side the options accept.
 constexpr double MAX_CELL_MM = 20.0;
+// The strands of six-strand floss a needle may hold, the fabric counts and the yarn per
+// stitch the options accept.
+constexpr int MIN_STRANDS = 1;
+constexpr int MAX_STRANDS = 6;
+constexpr double MIN_FABRIC_COUNT = 1.0;
+constexpr double MAX_FABRIC_COUNT = 100.0;
+constexpr double MAX_YARN_PER_STITCH_CM = 100.0; // and more than 0
 // Every page keeps at least this much paper free at each edge.
 constexpr double MARGIN_MM = 12.0;
 
@@ -44,11 +52,6 @@ struct Options {
     Knitting knitting = Knitting::none;
 };
 
-// Why a pattern could not be made: a sentence for a message line.
-struct Error {
-    std::string text;
-};
-
 // Called as pages are drawn: pages done so far and the total.
 using Progress = std::function<void(int done, int total)>;
 
@@ -57,8 +60,8 @@ using Progress = std::function<void(int done, int total)>;
 std::variant<std::vector<uint8_t>, Error>
 make_pattern(const chart::Chart& chart, const Options& options, const Progress& progress = {});
 
-// The first option that is out of range, as a sentence naming it; nothing when all are fine.
-std::optional<std::string> check_options(const Options& options);
+// The first option that is out of range, with its range; nothing when all are fine.
+std::optional<Error> check_options(const Options& options);
 
 // ---- colours ----
 

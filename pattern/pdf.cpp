@@ -739,11 +739,11 @@ bool holds_stitches(const chart::Chart& chart) {
 
 std::variant<std::vector<uint8_t>, Error>
 make_pattern(const chart::Chart& chart, const Options& options, const Progress& progress) {
-    if (!holds_stitches(chart)) return Error{"the chart has no stitches"};
-    if (auto bad = check_options(options)) return Error{*bad};
-    std::string font_error;
+    if (!holds_stitches(chart)) return Error{Error_code::no_stitches};
+    if (auto bad = check_options(options)) return *bad;
+    Error font_error{Error_code::no_font_library};
     const Fonts* fonts = pattern_fonts(&font_error);
-    if (fonts == nullptr) return Error{font_error};
+    if (fonts == nullptr) return font_error;
 
     const Plan plan = plan_pages(chart, options);
     std::vector<uint8_t> bytes;
@@ -775,14 +775,18 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
             next_page();
         }
     }
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        return Error{std::string("cairo cannot draw the pattern: ") +
-                     cairo_status_to_string(cairo_status(cr.get()))};
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        Error e{Error_code::cairo_drawing};
+        e.detail = cairo_status_to_string(cairo_status(cr.get()));
+        return e;
+    }
     cr.reset();
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return Error{std::string("cairo cannot make the PDF: ") +
-                     cairo_status_to_string(cairo_surface_status(surface.get()))};
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        Error e{Error_code::cairo_output};
+        e.detail = cairo_status_to_string(cairo_surface_status(surface.get()));
+        return e;
+    }
     surface.reset();
     return bytes;
 }

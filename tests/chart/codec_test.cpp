@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "chart/decoder.h"
 #include "chart/header.h"
 #include "chart/key.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -53,20 +55,20 @@ Chart keyed_chart(int w, int h, unsigned seed) {
 Chart read_ok(const Bytes& bytes) {
     auto r = chart::read_chart(bytes);
     if (auto* e = std::get_if<chart::Error>(&r)) {
-        ADD_FAILURE() << "not read: " << e->text;
+        ADD_FAILURE() << "not read: error " << static_cast<int>(e->code);
         return {};
     }
     return std::get<Chart>(r);
 }
 
-chart::Error_code read_error(const Bytes& bytes) {
+chart::Error read_error(const Bytes& bytes) {
     auto r = chart::read_chart(bytes);
     if (auto* e = std::get_if<chart::Error>(&r)) {
-        EXPECT_FALSE(e->text.empty());
-        return e->code;
+        EXPECT_TRUE(e->path.empty()) << "bytes in memory have no file name";
+        return *e;
     }
     ADD_FAILURE() << "read although it should not be";
-    return chart::Error_code::cannot_write;
+    return {};
 }
 
 // Where the code size byte stands: after the signature, screen descriptor, 16-entry table
@@ -244,6 +246,7 @@ TEST(Reader, RefusesWhatTheOpenCommandRefuses) {
         const char* what;
         Bytes bytes;
         Error_code code;
+        int found = 0, limit = 0; // the size found and the limit it passed
     };
     auto with_data = [](Bytes b) {
         b.insert(b.end(), {2, 0x44, 0x01, 0, ';'}); // clear, 0, end at code size 2
@@ -255,8 +258,11 @@ TEST(Reader, RefusesWhatTheOpenCommandRefuses) {
                   Error_code::not_a_picture},
              Case{"cut in the header", Bytes{'G', 'I', 'F', '8', '7', 'a', 1, 0},
                   Error_code::not_a_picture},
-             Case{"481 rows", with_data(picture_header(2, 481, 2)), Error_code::too_high},
-             Case{"641 stitches", with_data(picture_header(641, 2, 2)), Error_code::too_wide},
+             Case{"481 rows", with_data(picture_header(2, 481, 2)), Error_code::too_high, 481, 480},
+             Case{"641 stitches", with_data(picture_header(641, 2, 2)), Error_code::too_wide, 641,
+                  640},
+             Case{"65535 stitches", with_data(picture_header(65535, 2, 2)), Error_code::too_wide,
+                  65535, 640},
              Case{"no stitches across", with_data(picture_header(0, 2, 2)), Error_code::no_pixels},
              Case{"no rows", with_data(picture_header(2, 0, 2)), Error_code::no_pixels},
              Case{"no code size", picture_header(2, 2, -1), Error_code::no_pixels},
@@ -265,11 +271,31 @@ TEST(Reader, RefusesWhatTheOpenCommandRefuses) {
              Case{"no image data", picture_header(2, 2, 2), Error_code::no_rows},
          }) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(read_error(c.bytes), c.code);
+        const chart::Error e = read_error(c.bytes);
+        EXPECT_EQ(e.code, c.code);
+        EXPECT_EQ(e.found, c.found);
+        EXPECT_EQ(e.limit, c.limit);
     }
-    auto missing = chart::read_chart_file("/nonexistent/dir/chart.cht");
+}
+
+// A file read by name: the error names it, and says why the system would not open it.
+TEST(Reader, AFileThatFailsIsNamedInTheError) {
+    const std::string missing_path = "/nonexistent/dir/chart.cht";
+    auto missing = chart::read_chart_file(missing_path);
     ASSERT_TRUE(std::holds_alternative<chart::Error>(missing));
     EXPECT_EQ(std::get<chart::Error>(missing).code, chart::Error_code::cannot_open);
+    EXPECT_EQ(std::get<chart::Error>(missing).path, missing_path);
+    EXPECT_EQ(std::get<chart::Error>(missing).system_error, ENOENT);
+
+    const std::string dir = test_support::make_temp_dir("codec_named");
+    const std::string tall = dir + "/tall.gif";
+    const Bytes header = picture_header(2, 481, 2);
+    test_support::write_file(tall, std::string(header.begin(), header.end()) + "\x02\x44\x01");
+    auto read = chart::read_chart_file(tall);
+    ASSERT_TRUE(std::holds_alternative<chart::Error>(read));
+    EXPECT_EQ(std::get<chart::Error>(read).code, chart::Error_code::too_high);
+    EXPECT_EQ(std::get<chart::Error>(read).path, tall);
+    EXPECT_EQ(std::get<chart::Error>(read).found, 481);
 }
 
 // ---- files read by giflib ----

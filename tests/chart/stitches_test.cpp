@@ -60,7 +60,7 @@ Chart chart_with(const Stitch_extras& e, bool keyed) {
 Chart read_ok(const Bytes& bytes) {
     auto r = chart::read_chart(bytes);
     if (auto* e = std::get_if<chart::Error>(&r)) {
-        ADD_FAILURE() << "not read: " << e->text;
+        ADD_FAILURE() << "not read: error " << static_cast<int>(e->code);
         return {};
     }
     return std::get<Chart>(r);

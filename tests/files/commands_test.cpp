@@ -73,7 +73,7 @@ TEST(File_list_run, OpenAndSaveThroughTheFileList) {
 chart::Chart read_chart_ok(const std::string& path) {
     auto r = chart::read_chart_file(path);
     if (auto* e = std::get_if<chart::Error>(&r)) {
-        ADD_FAILURE() << path << ": " << e->text;
+        ADD_FAILURE() << path << ": error " << static_cast<int>(e->code);
         return {};
     }
     return std::get<chart::Chart>(r);

@@ -123,7 +123,7 @@ TEST(GifLoad, FirstFrameComposedOnTheScreen) {
         SCOPED_TRACE(c.name);
         auto frame = import::load_gif_first_frame(write_temp(make_gif(c.images), "f.gif"));
         ASSERT_TRUE(std::holds_alternative<import::Rgba_frame>(frame))
-            << std::get<chart::Error>(frame).text;
+            << "error " << static_cast<int>(std::get<import::Error>(frame).code);
         EXPECT_EQ(shown(std::get<import::Rgba_frame>(frame)), c.expected);
     }
 }
@@ -136,7 +136,7 @@ TEST(GifLoad, DataEndingEarlyLeavesTheRestTransparent) {
                  2,    2,   0x4c, 0x01, 0,   0x3b};
     auto frame = import::load_gif_first_frame(write_temp(gif, "early.gif"));
     ASSERT_TRUE(std::holds_alternative<import::Rgba_frame>(frame))
-        << std::get<chart::Error>(frame).text;
+        << "error " << static_cast<int>(std::get<import::Error>(frame).code);
     EXPECT_EQ(shown(std::get<import::Rgba_frame>(frame)), "r.");
 }
 
@@ -148,16 +148,14 @@ TEST(GifLoad, FileCutShort) {
         SCOPED_TRACE(cut);
         auto frame = import::load_gif_first_frame(
             write_temp(Bytes(whole.begin(), whole.begin() + cut), "cut.gif"));
-        ASSERT_TRUE(std::holds_alternative<chart::Error>(frame));
-        const std::string& why = std::get<chart::Error>(frame).text;
-        EXPECT_NE(why.find("cut short"), std::string::npos) << why;
-        EXPECT_EQ(why.find('\n'), std::string::npos);
+        ASSERT_TRUE(std::holds_alternative<import::Error>(frame));
+        EXPECT_EQ(std::get<import::Error>(frame).code, import::Error_code::gif_ends_early);
     }
     // Cut after the first frame: the frame is whole, and is what the file gives.
     auto frame = import::load_gif_first_frame(
         write_temp(Bytes(whole.begin(), whole.end() - 4), "after.gif"));
     ASSERT_TRUE(std::holds_alternative<import::Rgba_frame>(frame))
-        << std::get<chart::Error>(frame).text;
+        << "error " << static_cast<int>(std::get<import::Error>(frame).code);
     EXPECT_EQ(shown(std::get<import::Rgba_frame>(frame)), "rgbk");
 }
 

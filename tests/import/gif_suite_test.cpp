@@ -30,10 +30,6 @@ std::vector<std::string> cases() {
     return names;
 }
 
-std::string flat(std::string text) {
-    return text.find('\n') == std::string::npos ? text : "(several lines) " + text;
-}
-
 // The pixels of a loaded picture unlike the expected RGBA, told in words (empty when all
 // agree): transparency must match, and the colour of every opaque pixel exactly.
 std::string pixels_unlike(const import::Picture& p, const std::string& rgba) {
@@ -73,28 +69,28 @@ TEST(GifSuite, FirstFramesAndRefusals) {
         if (frames.empty()) {
             // Refused, with one line of reason, by the size check or by the decoder.
             auto loaded =
-                std::holds_alternative<chart::Error>(size)
-                    ? chart::Result<import::Picture>(std::get<chart::Error>(size))
+                std::holds_alternative<import::Error>(size)
+                    ? import::Result<import::Picture>(std::get<import::Error>(size))
                     : import::load_picture(input, std::max(1, width), std::max(1, height));
-            if (!std::holds_alternative<chart::Error>(loaded)) {
+            if (!std::holds_alternative<import::Error>(loaded)) {
                 ADD_FAILURE() << "must be refused";
                 continue;
             }
-            const std::string& why = std::get<chart::Error>(loaded).text;
-            EXPECT_FALSE(why.empty());
-            EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+            const import::Error& why = std::get<import::Error>(loaded);
+            EXPECT_EQ(why.path, input);
+            EXPECT_EQ(why.detail.find('\n'), std::string::npos) << why.detail;
             ++refused;
             continue;
         }
         using Size = std::pair<int, int>;
         if (!std::holds_alternative<Size>(size)) {
-            ADD_FAILURE() << flat(std::get<chart::Error>(size).text);
+            ADD_FAILURE() << "error " << static_cast<int>(std::get<import::Error>(size).code);
             continue;
         }
         EXPECT_EQ(std::get<Size>(size), Size(width, height));
         auto loaded = import::load_picture(input, width, height);
         if (!std::holds_alternative<import::Picture>(loaded)) {
-            ADD_FAILURE() << flat(std::get<chart::Error>(loaded).text);
+            ADD_FAILURE() << "error " << static_cast<int>(std::get<import::Error>(loaded).code);
             continue;
         }
         // The suite marks some files as wrongly made animations: several images with no

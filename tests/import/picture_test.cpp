@@ -33,16 +33,16 @@ class PictureTest : public ::testing::Test {
     }
     Picture load(const std::string& path, int w, int h) {
         auto r = import::load_picture(path, w, h);
-        if (auto* e = std::get_if<chart::Error>(&r)) {
-            ADD_FAILURE() << path << ": " << e->text;
+        if (auto* e = std::get_if<import::Error>(&r)) {
+            ADD_FAILURE() << path << ": error " << static_cast<int>(e->code);
             return {};
         }
         return std::get<Picture>(r);
     }
     std::pair<int, int> size_of(const std::string& path) {
         auto r = import::picture_size(path);
-        if (auto* e = std::get_if<chart::Error>(&r)) {
-            ADD_FAILURE() << path << ": " << e->text;
+        if (auto* e = std::get_if<import::Error>(&r)) {
+            ADD_FAILURE() << path << ": error " << static_cast<int>(e->code);
             return {};
         }
         return std::get<std::pair<int, int>>(r);
@@ -54,6 +54,11 @@ struct Size_case {
     int width, height;
     import::Size_request request;
     int stitches, rows; // 0, 0: an error is expected
+    // For an error: the part of the request to blame, the size it makes and whether that
+    // counts rows.
+    import::Size_field blamed = import::Size_field::stitches;
+    long makes = 0;
+    bool makes_rows = false;
 };
 
 TEST(ChartSize, FollowsThePictureAndTheGauge) {
@@ -76,21 +81,34 @@ TEST(ChartSize, FollowsThePictureAndTheGauge) {
         {200, 100, R{0, 0, 7.5, 0, {10, 10}}, 75, 38},       // 7.5 inches at 10: 75 stitches
         {200, 100, R{0, 0, 18 / 2.54, 0, {10, 10}}, 71, 36}, // 18 cm
         {200, 100, R{50, 70, 0, 0, {}}, 50, 70},             // both given: as given
-        {100, 1000, R{100, 0, 0, 0, {}}, 0, 0},              // 1000 rows: too many
-        {1000, 10, R{0, 100, 0, 0, {}}, 0, 0},               // 10000 stitches: too many
-        {200, 100, R{0, 0, 70, 0, {10, 10}}, 0, 0},          // 700 stitches
-        {200, 100, R{0, 0, 0.01, 0, {10, 10}}, 0, 0},        // no stitch at all
+        // 1000 rows: too many
+        {100, 1000, R{100, 0, 0, 0, {}}, 0, 0, import::Size_field::stitches, 1000, true},
+        // 10000 stitches: too many
+        {1000, 10, R{0, 100, 0, 0, {}}, 0, 0, import::Size_field::rows, 10000, false},
+        // 700 stitches
+        {200, 100, R{0, 0, 70, 0, {10, 10}}, 0, 0, import::Size_field::width, 700, false},
+        // no stitch at all
+        {200, 100, R{0, 0, 0.01, 0, {10, 10}}, 0, 0, import::Size_field::width, 0, false},
+        // 641 stitches asked for
+        {200, 100, R{641, 0, 0, 0, {}}, 0, 0, import::Size_field::stitches, 641, false},
+        // a height of no row
+        {200, 100, R{0, 0, 0, 0.01, {10, 10}}, 0, 0, import::Size_field::height, 0, true},
     };
     for (const Size_case& c : cases) {
         auto r = import::chart_size(c.width, c.height, c.request);
         if (c.stitches == 0) {
-            ASSERT_TRUE(std::holds_alternative<chart::Error>(r)) << c.width << "x" << c.height;
-            EXPECT_EQ(std::get<chart::Error>(r).text.rfind("--", 0), 0u)
-                << "names the option: " << std::get<chart::Error>(r).text;
+            ASSERT_TRUE(std::holds_alternative<import::Error>(r)) << c.width << "x" << c.height;
+            const import::Error& e = std::get<import::Error>(r);
+            EXPECT_EQ(e.code, import::Error_code::size_out_of_range);
+            EXPECT_EQ(e.field, c.blamed) << c.width << "x" << c.height;
+            EXPECT_EQ(e.found, c.makes) << c.width << "x" << c.height;
+            EXPECT_EQ(e.makes_rows, c.makes_rows) << c.width << "x" << c.height;
+            EXPECT_EQ(e.limit, c.makes_rows ? 480 : 640);
             continue;
         }
         using Size = std::pair<int, int>;
-        ASSERT_TRUE(std::holds_alternative<Size>(r)) << std::get<chart::Error>(r).text;
+        ASSERT_TRUE(std::holds_alternative<Size>(r))
+            << "error " << static_cast<int>(std::get<import::Error>(r).code);
         EXPECT_EQ(std::get<Size>(r), Size(c.stitches, c.rows)) << c.width << "x" << c.height;
     }
 }
@@ -266,38 +284,42 @@ TEST_F(PictureTest, TransparencyMarksEmptyStitches) {
 
 struct Bad_case {
     std::string name;
-    std::string bytes;  // the file's content; "<missing>" for no file
-    std::string reason; // a word the message holds
-    chart::Error_code code;
+    std::string bytes; // the file's content; "<missing>" for no file
+    import::Error_code code;
 };
 
 TEST_F(PictureTest, BadFilesAreRefusedWithAReason) {
     std::string png = test_support::read_file(magick("rose:", "good.png"));
     std::string jpeg = test_support::read_file(magick("rose:", "good.jpg"));
     const Bad_case cases[] = {
-        {"missing.png", "<missing>", "No such file", chart::Error_code::cannot_open},
-        {"empty.png", "", "empty", chart::Error_code::not_a_picture},
-        {"text.png", "just some words, not a picture\n", "not a picture",
-         chart::Error_code::not_a_picture},
-        {"short.png", png.substr(0, png.size() / 2), "", chart::Error_code::no_pixels},
-        {"short.jpg", jpeg.substr(0, jpeg.size() / 2), "", chart::Error_code::no_pixels},
-        {"header.png", png.substr(0, 30), "", chart::Error_code::no_pixels},
+        {"missing.png", "<missing>", import::Error_code::cannot_open},
+        {"empty.png", "", import::Error_code::empty},
+        {"text.png", "just some words, not a picture\n", import::Error_code::unknown_format},
+        {"short.png", png.substr(0, png.size() / 2), import::Error_code::damaged},
+        {"short.jpg", jpeg.substr(0, jpeg.size() / 2), import::Error_code::damaged},
+        {"header.png", png.substr(0, 30), import::Error_code::damaged},
+        {"adir.png", "<directory>", import::Error_code::is_directory},
     };
     for (const Bad_case& c : cases) {
         std::string path = dir_ + "/" + c.name;
-        if (c.bytes != "<missing>") test_support::write_file(path, c.bytes);
+        if (c.bytes == "<directory>")
+            fs::create_directory(path);
+        else if (c.bytes != "<missing>")
+            test_support::write_file(path, c.bytes);
         auto size = import::picture_size(path);
         auto loaded = import::load_picture(path, 10, 10);
-        bool refused = std::holds_alternative<chart::Error>(size) ||
-                       std::holds_alternative<chart::Error>(loaded);
+        bool refused = std::holds_alternative<import::Error>(size) ||
+                       std::holds_alternative<import::Error>(loaded);
         ASSERT_TRUE(refused) << c.name;
-        const chart::Error& e = std::holds_alternative<chart::Error>(size)
-                                    ? std::get<chart::Error>(size)
-                                    : std::get<chart::Error>(loaded);
-        EXPECT_FALSE(e.text.empty()) << c.name;
-        EXPECT_NE(e.text.find(c.reason), std::string::npos) << c.name << ": " << e.text;
-        EXPECT_EQ(e.text.find('\n'), std::string::npos) << c.name << ": one line";
-        EXPECT_EQ(e.code, c.code) << c.name << ": " << e.text;
+        const import::Error& e = std::holds_alternative<import::Error>(size)
+                                     ? std::get<import::Error>(size)
+                                     : std::get<import::Error>(loaded);
+        EXPECT_EQ(e.code, c.code) << c.name;
+        EXPECT_EQ(e.path, path) << c.name;
+        if (c.code == import::Error_code::cannot_open) {
+            EXPECT_EQ(e.system_error, ENOENT);
+        }
+        EXPECT_EQ(e.detail.find('\n'), std::string::npos) << c.name << ": one line";
     }
 }
 
@@ -306,8 +328,9 @@ TEST_F(PictureTest, UnreadableFileIsRefused) {
     std::string path = magick("rose:", "locked.png");
     fs::permissions(path, fs::perms::none);
     auto size = import::picture_size(path);
-    ASSERT_TRUE(std::holds_alternative<chart::Error>(size));
-    EXPECT_NE(std::get<chart::Error>(size).text.find("Permission"), std::string::npos);
+    ASSERT_TRUE(std::holds_alternative<import::Error>(size));
+    EXPECT_EQ(std::get<import::Error>(size).code, import::Error_code::cannot_open);
+    EXPECT_EQ(std::get<import::Error>(size).system_error, EACCES);
 }
 
 } // namespace

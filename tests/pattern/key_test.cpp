@@ -57,26 +57,33 @@ TEST(PatternKey, LinesListEverySymbolUsedWithItsCount) {
     EXPECT_EQ(lines[2].stitches, 12);
 }
 
-TEST(PatternOptions, OutOfRangeOptionsAreNamed) {
+TEST(PatternOptions, OutOfRangeOptionsAreFoundWithTheirRange) {
     struct Case {
         pattern::Options options;
-        const char* names;
+        pattern::Option option;
+        double minimum, maximum;
     };
-    std::vector<Case> cases(5);
+    using pattern::Option;
+    std::vector<Case> cases(6);
+    cases[0] = {{}, Option::cell_mm, 2, 20};
     cases[0].options.cell_mm = 1.9;
-    cases[0].names = "--cell";
+    cases[1] = {{}, Option::cell_mm, 2, 20};
     cases[1].options.cell_mm = 25;
-    cases[1].names = "--cell";
+    cases[2] = {{}, Option::strands, 1, 6};
     cases[2].options.strands = 7;
-    cases[2].names = "--strands";
-    cases[3].options.fabric_count = 0;
-    cases[3].names = "--fabric";
-    cases[4].options.yarn_per_stitch_cm = -1;
-    cases[4].names = "--yarn-per-stitch";
+    cases[3] = {{}, Option::strands, 1, 6};
+    cases[3].options.strands = 0;
+    cases[4] = {{}, Option::fabric_count, 1, 100};
+    cases[4].options.fabric_count = 0;
+    cases[5] = {{}, Option::yarn_per_stitch_cm, 0, 100};
+    cases[5].options.yarn_per_stitch_cm = -1;
     for (const Case& c : cases) {
         const auto bad = pattern::check_options(c.options);
-        ASSERT_TRUE(bad.has_value()) << c.names;
-        EXPECT_NE(bad->find(c.names), std::string::npos) << *bad;
+        ASSERT_TRUE(bad.has_value());
+        EXPECT_EQ(bad->code, pattern::Error_code::option_out_of_range);
+        EXPECT_EQ(bad->option, c.option);
+        EXPECT_EQ(bad->minimum, c.minimum);
+        EXPECT_EQ(bad->maximum, c.maximum);
     }
     EXPECT_FALSE(pattern::check_options(pattern::Options{}).has_value());
 }

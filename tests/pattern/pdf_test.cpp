@@ -19,7 +19,8 @@ using pattern_fixtures::two_halves;
 
 std::vector<uint8_t> make(const chart::Chart& c, const pattern::Options& o) {
     auto result = pattern::make_pattern(c, o);
-    if (auto* e = std::get_if<pattern::Error>(&result)) ADD_FAILURE() << e->text;
+    if (auto* e = std::get_if<pattern::Error>(&result))
+        ADD_FAILURE() << "no pattern: error " << static_cast<int>(e->code);
     return std::get_if<std::vector<uint8_t>>(&result) ? std::get<std::vector<uint8_t>>(result)
                                                       : std::vector<uint8_t>{};
 }
@@ -549,11 +550,16 @@ TEST(PatternPdf, BrokenTextInTitleOrKeyIsReplacedAndTheRestDrawn) {
 TEST(PatternPdf, EmptyChartsAndBadOptionsMakeNoPattern) {
     const auto empty = pattern::make_pattern(pattern_fixtures::empty_chart(10, 10), {});
     ASSERT_TRUE(std::holds_alternative<pattern::Error>(empty));
-    EXPECT_NE(std::get<pattern::Error>(empty).text.find("no stitches"), std::string::npos);
-    EXPECT_TRUE(std::holds_alternative<pattern::Error>(pattern::make_pattern(chart::Chart{}, {})));
+    EXPECT_EQ(std::get<pattern::Error>(empty).code, pattern::Error_code::no_stitches);
+    const auto nothing = pattern::make_pattern(chart::Chart{}, {});
+    ASSERT_TRUE(std::holds_alternative<pattern::Error>(nothing));
+    EXPECT_EQ(std::get<pattern::Error>(nothing).code, pattern::Error_code::no_stitches);
     pattern::Options o;
     o.cell_mm = 1.5;
-    EXPECT_TRUE(std::holds_alternative<pattern::Error>(pattern::make_pattern(two_halves(), o)));
+    const auto small = pattern::make_pattern(two_halves(), o);
+    ASSERT_TRUE(std::holds_alternative<pattern::Error>(small));
+    EXPECT_EQ(std::get<pattern::Error>(small).code, pattern::Error_code::option_out_of_range);
+    EXPECT_EQ(std::get<pattern::Error>(small).option, pattern::Option::cell_mm);
 }
 
 TEST(PatternPdf, ProgressCountsEveryPage) {

@@ -23,7 +23,11 @@ void read_whole(std::span<const uint8_t> bytes) {
     const chart::Result<chart::Chart> r = chart::read_chart(bytes);
     const chart::Chart* c = std::get_if<chart::Chart>(&r);
     if (c == nullptr) {
-        check(!std::get<chart::Error>(r).text.empty());
+        // Bytes in memory: no file to name, no system error; a size found beyond its limit.
+        const chart::Error& e = std::get<chart::Error>(r);
+        check(e.path.empty() && e.system_error == 0 && e.code != chart::Error_code::cannot_open);
+        if (e.code == chart::Error_code::too_high || e.code == chart::Error_code::too_wide)
+            check(e.found > e.limit && e.limit > 0);
         return;
     }
     check(c->width >= 1 && c->width <= chart::MAX_WIDTH);
