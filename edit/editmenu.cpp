@@ -352,6 +352,7 @@ void New_empty_chart() {
     DOSYMBOLS = 0;
     file_name[0] = '\0';
     thread_key = {}; // a new chart has no threads yet
+    stitch_extras = {};
     Calculate_Gauge();
     Set_up_pages(1);
 }

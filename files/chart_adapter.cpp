@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "chart/stitch_edits.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "platform/graphics.h"
@@ -24,6 +25,7 @@ void take_settings(chart::Chart& c) {
     c.gauge = {Stitchs_per_inch, Rows_per_inch};
     c.lines = {Dash_line_across, Dash_line_up_down};
     c.key = thread_key;
+    c.extras = stitch_extras;
 }
 
 Chart_view take_view() {
@@ -120,6 +122,8 @@ Chart_snapshot Take_chart_snapshot(With_stitches stitches) {
         }
     }
     take_settings(c);
+    // Only what lies on the chart: a file of stitches outside it would not be read back.
+    c.extras = chart::move_and_cut(c.extras, 0, 0, c.width, c.height);
     s.view = take_view();
     return s;
 }
@@ -141,6 +145,7 @@ void Put_chart_settings(const chart::Chart& c) {
     Dash_line_across = c.lines.across;
     Dash_line_up_down = c.lines.up_down;
     thread_key = c.key;
+    stitch_extras = c.extras;
 }
 
 void Put_chart_snapshot(const Chart_snapshot& s) {

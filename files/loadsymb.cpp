@@ -22,6 +22,7 @@
 
 int VERSION = 0;
 chart::Thread_key thread_key{};
+chart::Stitch_extras stitch_extras;
 
 namespace {
 
@@ -162,8 +163,11 @@ int load_chart_source(chart::Byte_source& src, int FUNCTION) {
     // Once rows of the new file are in the grid, the key is the new file's: a chart
     // file's key block after the image data (a damaged or unknown one gives none), none
     // for a picture or a file whose image data failed.
-    if (rows_placed > 0)
+    if (rows_placed > 0) {
         thread_key = failed == nullptr ? std::get<chart::Chart>(read).key : chart::Thread_key{};
+        stitch_extras =
+            failed == nullptr ? std::get<chart::Chart>(read).extras : chart::Stitch_extras{};
+    }
     if (failed != nullptr) {
         Image_width = old_width;
         Image_height = old_height;

@@ -19,6 +19,13 @@ extern chart::Thread_key thread_key;
 // Whether the key has an entry for any symbol index.
 bool has_thread_key();
 
+// ---- the chart's other stitches ----
+// Part stitches, backstitch, knots and beads (and the strands and notes beside them), in
+// the chart's own coordinates (cell (0, 0) at the picture extent's first column and row):
+// read from a chart file's stitches block by the open command, written by the chart file
+// save; empty for a picture and a new chart.
+extern chart::Stitch_extras stitch_extras;
+
 // ---- operations ----
 // The number of the message the open command shows for a file the chart library refuses:
 // 24 it cannot be opened, 25 not a picture or chart file, 26 too many rows, 27 too many

@@ -253,5 +253,6 @@ void Reset_program_state() {
     cursor_here.clear();
     menu_marker.clear();
     thread_key = {};
+    stitch_extras = {};
     Clear_history();
 }

@@ -87,6 +87,11 @@ TEST(File_list_run, AChartKeepsItsThreadKeyUntilASymbolChangesColour) {
     keyed.key[1] = chart::Thread{"DMC", "310", "Black", {0, 0, 0}};
     keyed.key[2] = chart::Thread{"DMC", "BLANC", "White", {0xfc, 0xfb, 0xf8}};
     keyed.key[4] = chart::Thread{"Anchor", "1", "White \xe2\x80\x93 bright", {255, 255, 255}};
+    // And stitches beyond the full crosses, which go through open and save as the key does.
+    keyed.extras.parts = {{0, 0, chart::Part_kind::three_quarter, chart::Corner::top_right, 2}};
+    keyed.extras.lines = {{0, 0, 2 * W, 2 * H, 1, 2}, {3, 3, 4, 3, 4, 0}};
+    keyed.extras.knots = {{2 * W, 0, chart::Knot_kind::bead, 1}};
+    keyed.extras.line_strands[1] = 1;
     const Bytes keyed_file = chart::write_chart(keyed, chart::File_kind::chart);
     {
         std::FILE* f = std::fopen((dir + "/KEYED.CHT").c_str(), "wb");
@@ -108,6 +113,7 @@ TEST(File_list_run, AChartKeepsItsThreadKeyUntilASymbolChangesColour) {
     // Opened and saved again, the chart keeps its key, and its file is the file it was.
     const chart::Chart saved = read_chart_ok(dir + "/SAVED.CHT");
     EXPECT_EQ(saved.key, keyed.key);
+    EXPECT_EQ(saved.extras, keyed.extras);
     EXPECT_EQ(saved.stitches, keyed.stitches);
     EXPECT_EQ(read_bytes(dir + "/SAVED.CHT"), keyed_file);
 
@@ -117,6 +123,7 @@ TEST(File_list_run, AChartKeepsItsThreadKeyUntilASymbolChangesColour) {
     chart::Thread_key without_1 = keyed.key;
     without_1[1].reset();
     EXPECT_EQ(recolored.key, without_1);
+    EXPECT_EQ(recolored.extras, keyed.extras);
 
     // A picture has no key, nor has a new chart; their files have no key block.
     for (const char* name : {"/PICTURE.CHT", "/EMPTY.CHT"}) {
@@ -125,6 +132,7 @@ TEST(File_list_run, AChartKeepsItsThreadKeyUntilASymbolChangesColour) {
         ASSERT_GE(file.size(), 2u);
         EXPECT_EQ(file[file.size() - 2], 0); // the image data's terminator, then the trailer
         EXPECT_FALSE(read_chart_ok(dir + name).has_key());
+        EXPECT_TRUE(read_chart_ok(dir + name).extras.empty());
     }
     fs::remove_all(dir);
 }
