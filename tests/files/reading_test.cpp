@@ -400,8 +400,8 @@ TEST_F(Decoder, DataThatGoesOnAfterTheLastRowIsPassedOver) {
 
 TEST_F(Decoder, RegressionInputsLoadWithoutHarm) {
     std::filesystem::path dir =
-        std::filesystem::path(GIFCHT_SOURCE_DIR) / "tests/files/regressions";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no regression inputs";
+        std::filesystem::path(GIFCHT_SOURCE_DIR) / "tests/fuzz/regressions/chart_reader";
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().filename().string());
         Bytes file = read_bytes(entry.path().string());

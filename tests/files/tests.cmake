@@ -18,19 +18,6 @@ if(TARGET files_chart_adapter_test)
   endforeach()
 endif()
 
-# The chart library reader's fuzzing run: a clang build of its own, 60 seconds over a seed
-# corpus made at test time (hostile files among them) and the kept regression inputs,
-# with a per-input time limit. Run once per test command, in the build without sanitizers
-# (the fuzzing target has its own).
-if(NOT GIFCHT_SANITIZE)
-  add_test(NAME files_reader_fuzz
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/files
-      -DWORK=${CMAKE_BINARY_DIR}/fuzz -DSECONDS=60
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/files/fuzz/run_fuzz.cmake)
-  set_tests_properties(files_reader_fuzz PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
-    LABELS fuzz)
-endif()
-
 # The headless run of the open and save commands reads the files it writes with giflib.
 if(TARGET files_commands_test)
   target_link_libraries(files_commands_test PRIVATE gif)

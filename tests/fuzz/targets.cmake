@@ -1,0 +1,5 @@
+# Every fuzzing target, one line each: its name, its source and the readers it is built on
+# (tests/fuzz/CMakeLists.txt). Each gets a short run in the test command (fuzz.NAME) and a
+# long one in the fuzz_long target, over the shared seeds, its SEEDS folders and its kept
+# regression inputs in regressions/NAME.
+gifcht_fuzz_target(chart_reader SOURCES chart_reader_fuzz.cpp LIBS fuzz_chart)
