@@ -30,4 +30,8 @@ bool Chart::has_key() const {
     return false;
 }
 
+bool Chart::has_key_block() const {
+    return has_key() || pattern != Pattern_settings{};
+}
+
 } // namespace chart

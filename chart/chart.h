@@ -1,8 +1,8 @@
 // A chart as a value: its stitches, the 16-colour screen palette, the symbols' screen
-// colours, the gauge, the grid-line spacing, the optional thread key and the stitches that
-// are not full crosses. Nothing here
-// knows the screen, the menus or any program-wide state; the program moves a Chart to and
-// from its grid store through adapters, and the converter and the pattern writer work on
+// colours, the gauge, the grid-line spacing, the optional thread key, the stitches that
+// are not full crosses and the settings of its printable pattern. Nothing here knows the
+// screen, the menus or any program-wide state; the program moves a Chart to and from its
+// grid store through adapters, and the converter and the pattern writer work on
 // Charts alone.
 #pragma once
 
@@ -55,6 +55,41 @@ struct Thread {
 // Entry k (1..253) for symbol index k; entry 0 is never used.
 using Thread_key = std::array<std::optional<Thread>, SYMBOLS + 1>;
 
+// ---- pattern settings ----
+
+// How the printable pattern of a chart is made, kept with the chart so that it prints the
+// same way each time. A chart without them has the defaults.
+enum class Paper { a4, letter };
+enum class Pattern_style {
+    colour,  // cells filled with their colour, the symbol in black or white
+    symbols, // black symbols on white
+    both,    // the colour pages, then the symbol pages
+};
+// How the chart is numbered: as a cross-stitch chart, or as a knitting chart, flat or round.
+enum class Knitting {
+    none,  // a cross-stitch chart: numbered from the top left at every bold line
+    flat,  // rows from the bottom, odd rows numbered at the right, even rows at the left
+    round, // rows from the bottom, every row numbered at the right
+};
+
+// The ranges a chart's pattern settings keep to.
+constexpr double MIN_CELL_MM = 2.0, MAX_CELL_MM = 20.0;
+constexpr double MIN_FABRIC_COUNT = 1.0, MAX_FABRIC_COUNT = 100.0;
+constexpr int MAX_STRANDS = 6;
+constexpr double MAX_YARN_PER_STITCH_CM = 100.0; // and more than 0
+
+struct Pattern_settings {
+    std::string title; // empty: the pattern takes the file's name
+    Paper paper = Paper::a4;
+    double cell_mm = 3.0; // the larger side of a cell
+    Pattern_style style = Pattern_style::colour;
+    Knitting knitting = Knitting::none; // the numbering
+    std::optional<double> fabric_count; // stitches per inch of the fabric; the gauge's when unset
+    int strands = 2;                    // strands of six-strand floss in the needle
+    std::optional<double> yarn_per_stitch_cm; // a knitter's measured yarn per stitch
+    friend bool operator==(const Pattern_settings&, const Pattern_settings&) = default;
+};
+
 // The program's start-up screen palette (EGA colour numbers): white background at 0,
 // black lines at 15, two greys at 7 and 8.
 constexpr std::array<uint8_t, PALETTE_SIZE> START_PALETTE = {63, 1,  2,  3,  4,  5,  20, 38,
@@ -72,10 +107,14 @@ struct Chart {
     Grid_lines lines;
     Thread_key key; // empty unless the chart came from the converter
     Stitch_extras extras; // part stitches, backstitch, knots and beads; usually none
+    Pattern_settings pattern;
 
     uint8_t& at(int x, int y) { return stitches[static_cast<size_t>(y) * width + x]; }
     uint8_t at(int x, int y) const { return stitches[static_cast<size_t>(y) * width + x]; }
     bool has_key() const;
+    // Whether a chart file of it holds a key block: a thread key, or pattern settings that
+    // are not the defaults.
+    bool has_key_block() const;
     friend bool operator==(const Chart&, const Chart&) = default;
 };
 

@@ -79,6 +79,7 @@ Result<Chart> read_from(Byte_source& in, const Read_options& options) {
     if (as_chart) {
         Trailing_blocks blocks = read_trailing_blocks(in, c.width, c.height);
         c.key = std::move(blocks.key);
+        c.pattern = std::move(blocks.pattern);
         c.extras = std::move(blocks.extras);
     }
     return c;
@@ -136,8 +137,8 @@ std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind, const Write
             return {chart.stitches.data() + static_cast<size_t>(y++) * chart.width,
                     static_cast<size_t>(chart.width)};
         });
-        if (kind == File_kind::chart && chart.has_key()) {
-            const std::vector<uint8_t> key = key_block(chart.key);
+        if (kind == File_kind::chart && chart.has_key_block()) {
+            const std::vector<uint8_t> key = key_block(chart.key, chart.pattern);
             out.write(key.data(), key.size());
         }
         if (kind == File_kind::chart && !chart.extras.empty()) {

@@ -56,9 +56,9 @@ template <class T> using Result = std::variant<T, Error>;
 // Reads a picture file (GIF87a or GIF89a, the first image) or a chart file (CHTV32 and
 // earlier chart versions) from its bytes. A picture file keeps the default symbol colours,
 // gauge and grid lines; its colour table gives the palette by the program's palette rule.
-// A chart file's thread key block and stitches block are read when they are present and
-// sound; a damaged or unknown block is passed over whole (no key, or no stitches beyond
-// the full crosses).
+// A chart file's thread key block (the key and the pattern settings) and stitches block
+// are read when they are present and sound; a damaged or unknown block is passed over
+// whole (no key and the default settings, or no stitches beyond the full crosses).
 Result<Chart> read_chart(std::span<const uint8_t> bytes);
 Result<Chart> read_chart_file(const std::string& path);
 
@@ -97,7 +97,8 @@ Result<Chart> read_chart(Byte_source& in, const Read_options& options);
 
 // The whole file of that kind, with exactly the bytes the program writes for a chart of
 // these stitches and settings: a picture file, a chart file (its key block only when the
-// key has an entry, its stitches block only when there are extras), or a print image (code size 4: every stitch must be below 16).
+// key has an entry or the pattern settings are not the defaults, its stitches block only
+// when there are extras), or a print image (code size 4: every stitch must be below 16).
 std::vector<uint8_t> write_chart(const Chart& chart, File_kind kind);
 
 // How a picture file may be written besides the program's own way.
@@ -127,6 +128,14 @@ long write_picture(Byte_sink& out, File_kind kind, int width, int height,
 // the block terminator. Readers that do not know it stop at the image data or skip it as
 // an extension; a block whose CRC or lines do not check is ignored whole. The stitches
 // block (chart/stitches_block.h) follows it in the same form, identifier "GIFCHTST1.0".
+//
+// A chart whose pattern settings are not the defaults writes "GIFCHTKY1.1" instead, and
+// after the thread lines one line "name\tvalue\n" for each setting: title (text), paper
+// (a4, letter), cell (mm), style (colour, symbols, both), numbering (cross-stitch,
+// knitting-flat, knitting-round), fabric (a count; no line when unset), strands (1..6),
+// yarn-per-stitch (cm; no line when unset). Numbers are decimal with a point. A reader
+// passes over a setting it does not know, or a value out of range, and keeps the rest.
 std::vector<uint8_t> key_block(const Thread_key& key);
+std::vector<uint8_t> key_block(const Thread_key& key, const Pattern_settings& pattern);
 
 } // namespace chart

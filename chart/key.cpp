@@ -1,11 +1,13 @@
 // The thread key block: an application extension of its own after the image data, lines
-// of text checked by a CRC-32.
+// of text checked by a CRC-32: the threads of the key and the pattern settings.
 #include "chart/key.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -80,6 +82,87 @@ bool parse_line(std::string_view line, Thread_key& key) {
     return true;
 }
 
+
+// ---- pattern settings ----
+
+// A number as its shortest text that reads back as the same double.
+std::string decimal_text(double v) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+std::optional<double> decimal_value(std::string_view s, double low, double high) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    if (!(v >= low && v <= high)) return std::nullopt;
+    return v;
+}
+
+// The words each enumerator is written as, in the order of the enumeration.
+constexpr std::array<std::string_view, 2> PAPER_WORDS = {"a4", "letter"};
+constexpr std::array<std::string_view, 3> STYLE_WORDS = {"colour", "symbols", "both"};
+constexpr std::array<std::string_view, 3> NUMBERING_WORDS = {"cross-stitch", "knitting-flat",
+                                                            "knitting-round"};
+
+template <class E, size_t N>
+bool parse_word(std::string_view s, const std::array<std::string_view, N>& words, E* e) {
+    for (size_t k = 0; k < N; ++k)
+        if (s == words[k]) {
+            *e = static_cast<E>(k);
+            return true;
+        }
+    return false;
+}
+
+// Each setting as one line "name\tvalue"; an unset optional setting has no line.
+std::string settings_lines(const Pattern_settings& p) {
+    std::string out;
+    const auto line = [&](std::string_view name, const std::string& value) {
+        out += std::string(name) + '\t' + value + '\n';
+    };
+    line("title", field(p.title));
+    line("paper", std::string(PAPER_WORDS[static_cast<size_t>(p.paper)]));
+    line("cell", decimal_text(p.cell_mm));
+    line("style", std::string(STYLE_WORDS[static_cast<size_t>(p.style)]));
+    line("numbering", std::string(NUMBERING_WORDS[static_cast<size_t>(p.knitting)]));
+    if (p.fabric_count) line("fabric", decimal_text(*p.fabric_count));
+    line("strands", std::to_string(p.strands));
+    if (p.yarn_per_stitch_cm) line("yarn-per-stitch", decimal_text(*p.yarn_per_stitch_cm));
+    return out;
+}
+
+// One setting line into the settings. A setting this reader does not know, or a value out
+// of its range, leaves the setting as it was: a later writer may add settings, and the
+// thread key beside them stays good.
+void parse_setting(std::string_view name, std::string_view value, Pattern_settings& p) {
+    if (name == "title") {
+        p.title = std::string(value);
+    } else if (name == "paper") {
+        parse_word(value, PAPER_WORDS, &p.paper);
+    } else if (name == "cell") {
+        if (auto v = decimal_value(value, MIN_CELL_MM, MAX_CELL_MM)) p.cell_mm = *v;
+    } else if (name == "style") {
+        parse_word(value, STYLE_WORDS, &p.style);
+    } else if (name == "numbering") {
+        parse_word(value, NUMBERING_WORDS, &p.knitting);
+    } else if (name == "fabric") {
+        if (auto v = decimal_value(value, MIN_FABRIC_COUNT, MAX_FABRIC_COUNT)) p.fabric_count = v;
+    } else if (name == "strands") {
+        if (auto v = decimal_value(value, 1, MAX_STRANDS); v && *v == std::floor(*v))
+            p.strands = static_cast<int>(*v);
+    } else if (name == "yarn-per-stitch") {
+        if (auto v = decimal_value(value, 0, MAX_YARN_PER_STITCH_CM); v && *v > 0)
+            p.yarn_per_stitch_cm = v;
+    }
+}
+
+// A setting line begins with a lower-case letter, a thread line with a digit.
+bool is_setting_line(std::string_view line) {
+    return !line.empty() && line[0] >= 'a' && line[0] <= 'z';
+}
+
 } // namespace
 
 std::vector<uint8_t> checked_text_block(std::string_view identifier, std::string lines) {
@@ -107,6 +190,11 @@ std::vector<uint8_t> checked_text_block(std::string_view identifier, std::string
 }
 
 std::vector<uint8_t> key_block(const Thread_key& key) {
+    return key_block(key, Pattern_settings{});
+}
+
+std::vector<uint8_t> key_block(const Thread_key& key, const Pattern_settings& pattern) {
+    const bool with_settings = pattern != Pattern_settings{};
     std::string lines;
     for (int k = 1; k <= SYMBOLS; ++k) {
         if (!key[k]) continue;
@@ -114,7 +202,8 @@ std::vector<uint8_t> key_block(const Thread_key& key) {
         lines += std::to_string(k) + '\t' + field(t.brand) + '\t' + field(t.code) + '\t' +
                  field(t.name) + '\t' + hex2(t.rgb.r) + hex2(t.rgb.g) + hex2(t.rgb.b) + '\n';
     }
-    return checked_text_block(KEY_IDENTIFIER, std::move(lines));
+    if (!with_settings) return checked_text_block(KEY_IDENTIFIER, std::move(lines));
+    return checked_text_block(KEY_WITH_SETTINGS_IDENTIFIER, lines + settings_lines(pattern));
 }
 
 std::optional<std::string_view> checked_body(std::span<const uint8_t> lines) {
@@ -138,24 +227,41 @@ std::optional<std::string_view> checked_body(std::span<const uint8_t> lines) {
 }
 
 Thread_key parse_key_lines(const std::vector<uint8_t>& lines) {
-    Thread_key key{};
+    return parse_key_lines(lines, false).key;
+}
+
+Key_contents parse_key_lines(const std::vector<uint8_t>& lines, bool with_settings) {
+    Key_contents contents;
     const std::optional<std::string_view> checked = checked_body(lines);
     if (!checked) return {};
     std::string_view body = *checked;
     while (!body.empty()) {
-        size_t end = body.find('\n');
-        if (!parse_line(body.substr(0, end), key)) return {};
+        const size_t end = body.find('\n');
+        const std::string_view line = body.substr(0, end);
         body.remove_prefix(end + 1);
+        if (with_settings && is_setting_line(line)) {
+            const size_t tab = line.find('\t');
+            if (tab == std::string_view::npos) return {};
+            parse_setting(line.substr(0, tab), line.substr(tab + 1), contents.pattern);
+        } else if (!parse_line(line, contents.key)) {
+            return {};
+        }
     }
-    return key;
+    return contents;
 }
 
 Thread_key read_key_block(Byte_source& in) {
+    return read_key_contents(in).key;
+}
+
+Key_contents read_key_contents(Byte_source& in) {
     if (in.get() != EXTENSION || in.get() != APPLICATION || in.get() != IDENTIFIER_LENGTH)
         return {};
     uint8_t identifier[IDENTIFIER_LENGTH];
-    if (in.read(identifier, IDENTIFIER_LENGTH) != IDENTIFIER_LENGTH ||
-        std::memcmp(identifier, KEY_IDENTIFIER.data(), IDENTIFIER_LENGTH) != 0)
+    if (in.read(identifier, IDENTIFIER_LENGTH) != IDENTIFIER_LENGTH) return {};
+    const bool with_settings =
+        std::memcmp(identifier, KEY_WITH_SETTINGS_IDENTIFIER.data(), IDENTIFIER_LENGTH) == 0;
+    if (!with_settings && std::memcmp(identifier, KEY_IDENTIFIER.data(), IDENTIFIER_LENGTH) != 0)
         return {};
     std::vector<uint8_t> lines;
     for (;;) {
@@ -167,7 +273,7 @@ Thread_key read_key_block(Byte_source& in) {
         if (in.read(lines.data() + at, static_cast<size_t>(count)) != static_cast<size_t>(count))
             return {};
     }
-    return parse_key_lines(lines);
+    return parse_key_lines(lines, with_settings);
 }
 
 } // namespace chart
@@ -215,9 +321,13 @@ Trailing_blocks read_trailing_blocks(Byte_source& in, int width, int height) {
         }
         const auto data = sub_block_data(in, BLOCK_LIMIT);
         if (!data) break;
-        if (identifier == KEY_IDENTIFIER && !key_seen) {
+        if ((identifier == KEY_IDENTIFIER || identifier == KEY_WITH_SETTINGS_IDENTIFIER) &&
+            !key_seen) {
             key_seen = true;
-            blocks.key = parse_key_lines(*data);
+            Key_contents contents =
+                parse_key_lines(*data, identifier == KEY_WITH_SETTINGS_IDENTIFIER);
+            blocks.key = std::move(contents.key);
+            blocks.pattern = std::move(contents.pattern);
         } else if (identifier == STITCHES_IDENTIFIER && !stitches_seen) {
             stitches_seen = true;
             if (auto extras = parse_stitches_lines(*data, width, height))

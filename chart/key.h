@@ -17,6 +17,8 @@ namespace chart {
 
 constexpr int IDENTIFIER_LENGTH = 11; // 8 bytes of name, 3 of version
 constexpr std::string_view KEY_IDENTIFIER = "GIFCHTKY1.0";
+// The key block that also holds the pattern settings.
+constexpr std::string_view KEY_WITH_SETTINGS_IDENTIFIER = "GIFCHTKY1.1";
 constexpr std::string_view STITCHES_IDENTIFIER = "GIFCHTST1.0";
 
 // An application extension with that identifier whose data sub-blocks hold the lines
@@ -34,9 +36,20 @@ Thread_key parse_key_lines(const std::vector<uint8_t>& lines);
 // left anywhere after the image data.
 Thread_key read_key_block(Byte_source& in);
 
+// Everything a key block holds.
+struct Key_contents {
+    Thread_key key{};
+    Pattern_settings pattern;
+};
+// The same with the setting lines a block of version 1.1 may hold beside the thread lines.
+Key_contents parse_key_lines(const std::vector<uint8_t>& lines, bool with_settings);
+// The key and the pattern settings (the defaults where the block has none).
+Key_contents read_key_contents(Byte_source& in);
+
 // Everything the blocks after a chart file's image data give.
 struct Trailing_blocks {
     Thread_key key{};
+    Pattern_settings pattern;
     Stitch_extras extras;
 };
 // Reads the extension blocks after the image data up to the trailer, the end of the data

@@ -176,10 +176,7 @@ output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progres
         return std::vector<uint8_t>(text.begin(), text.end());
     }
     case convert::Output_kind::pdf: {
-        // A pattern's own title, unless one is given.
-        pattern::Options po = o.pattern;
-        if (!o.title_given && !c.extras.title.empty()) po.title = c.extras.title;
-        auto pdf = pattern::make_pattern(c, po, [&](int done, int total) {
+        auto pdf = pattern::make_pattern(c, convert::pattern_options_for(c, o), [&](int done, int total) {
             progress.step("writing the pattern, page " + std::to_string(done) + " of " +
                           std::to_string(total));
         });
@@ -198,7 +195,8 @@ int run(const convert::Options& o) {
         report(f->name, f->text);
         return 1;
     }
-    const chart::Chart& c = std::get<chart::Chart>(made);
+    chart::Chart& c = std::get<chart::Chart>(made);
+    c.pattern = convert::kept_settings(c.pattern, o);
     progress.step("writing");
     auto bytes = output_bytes(o, c, progress);
     if (auto* f = std::get_if<Failure>(&bytes)) {

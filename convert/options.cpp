@@ -287,6 +287,7 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
         }
         if (auto wrong = entry->apply(o, value.value_or("")))
             return Usage_error{shown, wrong->text, wrong->out_of_range};
+        o.given.emplace_back(name, value.value_or(""));
         static constexpr std::string_view making_the_chart[] = {
             "stitches",   "rows",    "width", "height",  "gauge",   "colours",
             "threads",    "only",    "dither", "clean",  "empty",   "colourwork",
@@ -308,7 +309,6 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
                                         : "takes only INPUT and OUTPUT (see --help)"};
     o.input = operands[0];
     o.output = operands[1];
-    if (!o.title_given) o.pattern.title = default_title(o.input);
     if (!output_kind(o.output))
         return Usage_error{o.output, "the output's extension must be .cht, .gif, .png, .csv, "
                                      ".pdf or .oxs"};

@@ -32,6 +32,8 @@ struct Options {
     // The options given that make the chart from a picture (size, gauge, colours), as
     // "--colours", in the order first given: a chart file in is taken without them.
     std::vector<std::string> reduction_given;
+    // Every option given, by its name without "--", with its value ("" for a flag), in order.
+    std::vector<std::pair<std::string, std::string>> given;
     bool help = false, version = false;
 };
 
@@ -82,6 +84,13 @@ std::optional<Usage_error> settle_colourwork(Options& options);
 void add_pattern_options(std::vector<Option_spec>& table);
 // The pattern's title when none is given: the input's name without its extension.
 std::string default_title(const std::string& input);
+// The pattern settings a chart keeps: those it came with (the defaults for a picture),
+// with each pattern option given on the command line taking the place of its setting.
+chart::Pattern_settings kept_settings(const chart::Pattern_settings& chart_settings,
+                                      const Options& options);
+// The options the PDF is made with: the chart's settings, the key's order, and for a chart
+// without a title the input's name.
+pattern::Options pattern_options_for(const chart::Chart& chart, const Options& options);
 
 // A gauge as stitches and rows per inch, "10,12", or over a length of swatch, "22,30/4in"
 // or "22,30/10cm"; none for any other text.

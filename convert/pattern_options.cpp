@@ -1,4 +1,5 @@
 // The options of the PDF pattern, in the converter's option table.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -84,6 +85,19 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                      if (!wrong) o.pattern.yarn_per_stitch_cm = cm;
                      return wrong;
                  }});
+    t.push_back({"key-order", "ORDER", "the key's order: number (default), symbol or count",
+                 [](Options& o, V v) -> std::optional<Value_error> {
+                     const std::string k = lowered(v);
+                     if (k == "number")
+                         o.pattern.key_order = pattern::Key_order::number;
+                     else if (k == "symbol")
+                         o.pattern.key_order = pattern::Key_order::symbol;
+                     else if (k == "count")
+                         o.pattern.key_order = pattern::Key_order::count;
+                     else
+                         return "must be number, symbol or count";
+                     return std::nullopt;
+                 }});
     t.push_back({"knitting", "WAY", "flat or round: rows numbered from the bottom",
                  [](Options& o, V v) -> std::optional<Value_error> {
                      const std::string k = lowered(v);
@@ -97,6 +111,40 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                          return "must be flat or round";
                      return std::nullopt;
                  }});
+}
+
+namespace {
+
+// The options that set one of the settings a chart keeps.
+constexpr std::string_view KEPT_SETTINGS[] = {"paper",   "cell",    "style",           "title",
+                                              "fabric",  "strands", "yarn-per-stitch", "knitting"};
+
+} // namespace
+
+chart::Pattern_settings kept_settings(const chart::Pattern_settings& chart_settings,
+                                      const Options& options) {
+    // The options given are applied again, in their order, over the chart's settings; they
+    // were checked when the command line was read.
+    Options scratch;
+    static_cast<chart::Pattern_settings&>(scratch.pattern) = chart_settings;
+    for (const auto& [name, value] : options.given) {
+        if (std::find(std::begin(KEPT_SETTINGS), std::end(KEPT_SETTINGS), name) ==
+            std::end(KEPT_SETTINGS))
+            continue;
+        const auto& table = option_table();
+        const auto spec = std::find_if(table.begin(), table.end(),
+                                       [&](const Option_spec& s) { return s.name == name; });
+        if (spec != table.end()) spec->apply(scratch, value);
+    }
+    return scratch.pattern;
+}
+
+pattern::Options pattern_options_for(const chart::Chart& chart, const Options& options) {
+    pattern::Options out = options.pattern;
+    static_cast<chart::Pattern_settings&>(out) = chart.pattern;
+    if (out.title.empty()) out.title = chart.extras.title; // a pattern read in names itself
+    if (out.title.empty()) out.title = default_title(options.input);
+    return out;
 }
 
 std::string default_title(const std::string& input) {

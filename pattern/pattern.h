@@ -15,41 +15,37 @@
 
 namespace pattern {
 
-enum class Paper { a4, letter };
-enum class Style {
-    colour,  // cells filled with their colour, the symbol in black or white
-    symbols, // black symbols on white
-    both,    // the colour pages, then the symbol pages
-};
-enum class Knitting {
-    none,  // a cross-stitch chart: numbered from the top left at every bold line
-    flat,  // rows from the bottom, odd rows numbered at the right, even rows at the left
-    round, // rows from the bottom, every row numbered at the right
-};
+// The settings kept with the chart (title, paper, cell size, style, numbering, fabric,
+// strands, yarn per stitch) under the names the pattern has always used.
+using Paper = chart::Paper;
+using Style = chart::Pattern_style;
+using Knitting = chart::Knitting;
 
 // The smallest cell side that stays legible; a chart never shrinks below it.
-constexpr double MIN_CELL_MM = 2.0;
+constexpr double MIN_CELL_MM = chart::MIN_CELL_MM;
 // The largest cell side the options accept.
-constexpr double MAX_CELL_MM = 20.0;
+constexpr double MAX_CELL_MM = chart::MAX_CELL_MM;
 // The strands of six-strand floss a needle may hold, the fabric counts and the yarn per
 // stitch the options accept.
 constexpr int MIN_STRANDS = 1;
-constexpr int MAX_STRANDS = 6;
-constexpr double MIN_FABRIC_COUNT = 1.0;
-constexpr double MAX_FABRIC_COUNT = 100.0;
-constexpr double MAX_YARN_PER_STITCH_CM = 100.0; // and more than 0
+constexpr int MAX_STRANDS = chart::MAX_STRANDS;
+constexpr double MIN_FABRIC_COUNT = chart::MIN_FABRIC_COUNT;
+constexpr double MAX_FABRIC_COUNT = chart::MAX_FABRIC_COUNT;
+constexpr double MAX_YARN_PER_STITCH_CM = chart::MAX_YARN_PER_STITCH_CM; // and more than 0
 // Every page keeps at least this much paper free at each edge.
 constexpr double MARGIN_MM = 12.0;
 
-struct Options {
-    Paper paper = Paper::a4;
-    double cell_mm = 3.0; // the larger side of a cell
-    Style style = Style::colour;
-    std::string title = "Untitled";
-    std::optional<double> fabric_count; // stitches per inch of the fabric; the gauge's when unset
-    int strands = 2;                    // strands of six-strand floss in the needle
-    std::optional<double> yarn_per_stitch_cm; // a knitter's measured yarn per stitch
-    Knitting knitting = Knitting::none;
+// The order of the key's lines.
+enum class Key_order {
+    number, // by thread number: numbers as numbers, then names (Blanc, Ecru), then free colours
+    symbol, // by the symbol's place in the symbol table
+    count,  // most stitches first
+};
+
+// The chart's pattern settings and what only this printing chooses. An empty title prints
+// as "Untitled".
+struct Options : chart::Pattern_settings {
+    Key_order key_order = Key_order::number;
 };
 
 // Called as pages are drawn: pages done so far and the total.

@@ -107,6 +107,7 @@ class Document {
     Document(cairo_t* cr, const chart::Chart& chart, const Options& options, const Plan& plan,
              const Fonts& fonts)
         : cr_(cr), chart_(chart), options_(options), plan_(plan), fonts_(fonts),
+          title_(options.title.empty() ? "Untitled" : options.title),
           lines_(key_lines(chart)) {
         for (const Key_line& l : lines_)
             total_stitches_ += l.stitches;
@@ -150,6 +151,7 @@ class Document {
     const Options& options_;
     const Plan& plan_;
     const Fonts& fonts_;
+    std::string title_;
     std::vector<Key_line> lines_;
     long total_stitches_ = 0;
     double fabric_ = 0;
@@ -206,7 +208,7 @@ void Document::header(int page, const std::string& what) {
     const std::string page_text = "page " + number(page) + " of " + number(plan_.total_pages);
     const double room = right - left - text_width(page_text, TITLE_PT) - mm(5);
     text(left, top,
-         fit(options_.title, room, [&](const std::string& s) { return text_width(s, TITLE_PT); }),
+         fit(title_, room, [&](const std::string& s) { return text_width(s, TITLE_PT); }),
          TITLE_PT);
     text(right, top, page_text, TITLE_PT, Align::right);
     text(left, top + INFO_PT + 4, what, INFO_PT);
@@ -548,7 +550,7 @@ void Document::cover(int page) {
     double y = mm(MARGIN_MM) + mm(HEADER_MM) + mm(6);
     cairo_set_source_rgb(cr_, 0, 0, 0);
     text(plan_.paper.width / 2, y + 18,
-         fit(options_.title, width, [&](const std::string& s) { return text_width(s, 20); }), 20,
+         fit(title_, width, [&](const std::string& s) { return text_width(s, 20); }), 20,
          Align::centre);
     y += 30;
 
@@ -751,7 +753,7 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
                                                         plan.paper.height),
                     cairo_surface_destroy);
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                   valid_utf8(options.title).c_str());
+                                   valid_utf8(options.title.empty() ? "Untitled" : options.title).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "gifcht");
     Context cr(cairo_create(surface.get()), cairo_destroy);
     Document doc(cr.get(), chart, options, plan, *fonts);

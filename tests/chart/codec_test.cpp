@@ -52,6 +52,20 @@ Chart keyed_chart(int w, int h, unsigned seed) {
     return c;
 }
 
+// keyed_chart, or settled_chart without a key, with every pattern setting changed.
+Chart patterned_chart(int w, int h, unsigned seed, bool with_key) {
+    Chart c = with_key ? keyed_chart(w, h, seed) : settled_chart(w, h, seed);
+    c.pattern.title = "Roses \xc3\xa0 Anna";
+    c.pattern.paper = chart::Paper::letter;
+    c.pattern.cell_mm = 2.7;
+    c.pattern.style = chart::Pattern_style::both;
+    c.pattern.knitting = chart::Knitting::flat;
+    c.pattern.fabric_count = 14.5;
+    c.pattern.strands = 3;
+    c.pattern.yarn_per_stitch_cm = 1.85;
+    return c;
+}
+
 Chart read_ok(const Bytes& bytes) {
     auto r = chart::read_chart(bytes);
     if (auto* e = std::get_if<chart::Error>(&r)) {
@@ -105,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         Round_trip{"chart without key", File_kind::chart, settled_chart(41, 17, 4), 8},
         Round_trip{"chart 640x480 without key", File_kind::chart, settled_chart(640, 480, 5), 8},
         Round_trip{"chart with key", File_kind::chart, keyed_chart(13, 29, 6), 8},
+        Round_trip{"chart with key and pattern settings", File_kind::chart,
+                   patterned_chart(13, 29, 6, true), 8},
+        Round_trip{"chart with pattern settings alone", File_kind::chart,
+                   patterned_chart(31, 9, 10, false), 8},
         Round_trip{"print image", File_kind::print_image, noisy_chart(300, 90, 16, 7), 4}),
     [](const auto& info) {
         std::string name = info.param.what;
@@ -137,6 +155,116 @@ TEST(Key_block, StandsAfterTheImageDataAndAChartWithoutKeyHasNone) {
     EXPECT_EQ(text.substr(0, first_line.size()), first_line);
     EXPECT_NE(text.find("253\t\t\t\tff8001\ncrc32 "), std::string::npos);
     EXPECT_EQ(block.back(), 0);
+}
+
+// The text lines of a chart file's key block, which stands just before the trailer.
+std::string block_lines(const Bytes& file, size_t block_at) {
+    return std::string(file.begin() + static_cast<long>(block_at) + 15, file.end() - 2);
+}
+
+TEST(Key_block, PatternSettingsMakeVersionOneOneWithALineEachAfterTheThreads) {
+    Chart plain = keyed_chart(12, 8, 11);
+    plain.key = {};
+    const size_t block_at = chart::write_chart(plain, File_kind::chart).size() - 1;
+
+    // Default settings: the file is what it was before settings were kept.
+    Chart keyed = keyed_chart(12, 8, 11);
+    Bytes expected(chart::write_chart(plain, File_kind::chart));
+    expected.pop_back();
+    const Bytes old_block = chart::key_block(keyed.key);
+    expected.insert(expected.end(), old_block.begin(), old_block.end());
+    expected.push_back(';');
+    EXPECT_EQ(chart::write_chart(keyed, File_kind::chart), expected);
+
+    const Bytes file = chart::write_chart(patterned_chart(12, 8, 11, true), File_kind::chart);
+    EXPECT_EQ(std::string(file.begin() + static_cast<long>(block_at) + 3,
+                          file.begin() + static_cast<long>(block_at) + 14),
+              "GIFCHTKY1.1");
+    const std::string lines = block_lines(file, block_at);
+    const std::string settings = "253\t\t\t\tff8001\n"
+                                 "title\tRoses \xc3\xa0 Anna\n"
+                                 "paper\tletter\n"
+                                 "cell\t2.7\n"
+                                 "style\tboth\n"
+                                 "numbering\tknitting-flat\n"
+                                 "fabric\t14.5\n"
+                                 "strands\t3\n"
+                                 "yarn-per-stitch\t1.85\n"
+                                 "crc32 ";
+    EXPECT_NE(lines.find(settings), std::string::npos) << lines;
+
+    // Settings without a thread key still make a block; the unset ones have no line.
+    Chart alone = plain;
+    alone.pattern.knitting = chart::Knitting::round;
+    const Bytes alone_file = chart::write_chart(alone, File_kind::chart);
+    ASSERT_GT(alone_file.size(), block_at + 20);
+    const std::string alone_lines = block_lines(alone_file, block_at);
+    EXPECT_EQ(alone_lines.substr(0, alone_lines.rfind("crc32 ")),
+              "title\t\npaper\ta4\ncell\t3\nstyle\tcolour\nnumbering\tknitting-round\n"
+              "strands\t2\n");
+    EXPECT_EQ(read_ok(alone_file), alone);
+}
+
+// A key block of that version ("1.0", "1.1") holding the lines and their CRC.
+Bytes block_of(const std::string& version, const std::string& lines) {
+    const uint32_t crc = static_cast<uint32_t>(::crc32(
+        0, reinterpret_cast<const Bytef*>(lines.data()), static_cast<uInt>(lines.size())));
+    char text[32];
+    std::snprintf(text, sizeof text, "crc32 %08x\n", crc);
+    const std::string all = lines + text;
+    Bytes b = {0x21, 0xFF, 11};
+    const std::string id = "GIFCHTKY" + version;
+    b.insert(b.end(), id.begin(), id.end());
+    for (size_t at = 0; at < all.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, all.size() - at);
+        b.push_back(static_cast<uint8_t>(n));
+        b.insert(b.end(), all.begin() + static_cast<long>(at),
+                 all.begin() + static_cast<long>(at + n));
+    }
+    b.push_back(0);
+    return b;
+}
+
+TEST(Key_block, SettingsUnknownOrOutOfRangeArePassedOverAndTheRestKept) {
+    const std::string thread = "5\tDMC\t321\tRed\tc72b3b\n";
+    struct Case {
+        const char* lines;
+        chart::Pattern_settings expected;
+    };
+    chart::Pattern_settings flat;
+    flat.knitting = chart::Knitting::flat;
+    chart::Pattern_settings fourteen;
+    fourteen.fabric_count = 14;
+    // clang-format off
+    const Case cases[] = {
+        {"numbering\tknitting-flat\n", flat},
+        {"numbering\tknitting-flat\ncolourwork\tstranded\n", flat},  // a later setting
+        {"numbering\tknitting-flat\ncell\t1.5\n", flat},            // below the smallest
+        {"numbering\tknitting-flat\ncell\t3mm\n", flat},
+        {"numbering\tknitting-flat\nstrands\t7\n", flat},
+        {"numbering\tknitting-flat\nstrands\t2.5\n", flat},
+        {"numbering\tknitting-flat\nyarn-per-stitch\t0\n", flat},
+        {"numbering\tknitting-flat\npaper\tA3\n", flat},
+        {"numbering\tsideways\nfabric\t14\n", fourteen},
+        {"fabric\t101\nfabric\t14\n", fourteen},
+    };
+    // clang-format on
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lines);
+        const Bytes block = block_of("1.1", thread + k.lines);
+        chart::Byte_source in(block);
+        const chart::Key_contents back = chart::read_key_contents(in);
+        EXPECT_TRUE(back.key[5].has_value());
+        EXPECT_EQ(back.pattern, k.expected);
+    }
+    // A setting line in a block of version 1.0, or one without its tab, spoils the block.
+    for (const Bytes& bad : {block_of("1.0", thread + "numbering\tknitting-flat\n"),
+                             block_of("1.1", thread + "numbering knitting-flat\n")}) {
+        chart::Byte_source in(bad);
+        const chart::Key_contents back = chart::read_key_contents(in);
+        EXPECT_FALSE(back.key[5].has_value());
+        EXPECT_EQ(back.pattern, chart::Pattern_settings{});
+    }
 }
 
 TEST(Key_block, TabsAndLineEndsInNamesBecomeBlanks) {

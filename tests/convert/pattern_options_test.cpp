@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "chart/codec.h"
 #include "convert/options.h"
 #include "pattern/pdf_reader.h"
 #include "support/test_support.h"
@@ -35,13 +36,51 @@ TEST(PatternOptions, EachOptionSetsThePattern) {
     EXPECT_EQ(p.knitting, pattern::Knitting::round);
 }
 
-TEST(PatternOptions, TitleIsTheInputsNameUnlessGiven) {
-    auto r = parse({"photos/My rose.jpeg", "out.pdf"});
+TEST(PatternOptions, TitleIsTheInputsNameUnlessGivenOrKeptWithTheChart) {
+    chart::Chart c = chart::blank_chart(2, 2);
+    auto title = [&](std::vector<const char*> args) {
+        auto r = parse(args);
+        EXPECT_TRUE(std::holds_alternative<Options>(r));
+        const Options& o = std::get<Options>(r);
+        chart::Chart kept = c;
+        kept.pattern = convert::kept_settings(c.pattern, o);
+        return kept.pattern.title + " / " + convert::pattern_options_for(kept, o).title;
+    };
+    // A picture's chart keeps no title of its own; the pattern takes the input's name.
+    EXPECT_EQ(title({"photos/My rose.jpeg", "out.pdf"}), " / My rose");
+    EXPECT_EQ(title({"--title", "Roses for Anna", "photos/My rose.jpeg", "out.pdf"}),
+              "Roses for Anna / Roses for Anna");
+    c.pattern.title = "Kept";
+    EXPECT_EQ(title({"rose.cht", "out.pdf"}), "Kept / Kept");
+    EXPECT_EQ(title({"--title=New", "rose.cht", "out.pdf"}), "New / New");
+}
+
+TEST(PatternOptions, OptionsGivenTakeThePlaceOfTheChartsSettingsAndTheRestStay) {
+    chart::Pattern_settings kept;
+    kept.paper = chart::Paper::letter;
+    kept.cell_mm = 4;
+    kept.style = chart::Pattern_style::symbols;
+    kept.knitting = chart::Knitting::flat;
+    kept.fabric_count = 16;
+    kept.strands = 1;
+    kept.yarn_per_stitch_cm = 2;
+    auto r = parse({"--cell", "5", "--knitting", "round", "--strands=3", "--cell", "6",
+                    "--key-order", "count", "in.cht", "out.pdf"});
     ASSERT_TRUE(std::holds_alternative<Options>(r));
-    EXPECT_EQ(std::get<Options>(r).pattern.title, "My rose");
-    r = parse({"--title", "Roses for Anna", "photos/My rose.jpeg", "out.pdf"});
-    ASSERT_TRUE(std::holds_alternative<Options>(r));
-    EXPECT_EQ(std::get<Options>(r).pattern.title, "Roses for Anna");
+    const Options& o = std::get<Options>(r);
+    chart::Pattern_settings expected = kept;
+    expected.cell_mm = 6; // the last one given
+    expected.knitting = chart::Knitting::round;
+    expected.strands = 3;
+    EXPECT_EQ(convert::kept_settings(kept, o), expected);
+    chart::Chart c = chart::blank_chart(2, 2);
+    c.pattern = expected;
+    const pattern::Options p = convert::pattern_options_for(c, o);
+    EXPECT_EQ(static_cast<const chart::Pattern_settings&>(p).cell_mm, 6);
+    EXPECT_EQ(p.key_order, pattern::Key_order::count);
+    // Nothing given: the chart's settings as they are.
+    auto none = parse({"in.cht", "out.pdf"});
+    EXPECT_EQ(convert::kept_settings(kept, std::get<Options>(none)), kept);
 }
 
 TEST(PatternOptions, OutOfRangeValuesAreRefusedByName) {
@@ -49,7 +88,7 @@ TEST(PatternOptions, OutOfRangeValuesAreRefusedByName) {
         {"--cell", "1.9"},  {"--cell", "21"},           {"--paper", "a3"},
         {"--style", "ink"}, {"--fabric", "0"},          {"--strands", "7"},
         {"--strands", "0"}, {"--yarn-per-stitch", "0"}, {"--knitting", "sideways"},
-        {"--title", ""},
+        {"--title", ""},    {"--key-order", "brand"},
     };
     for (const auto& c : cases) {
         auto r = parse({c[0], c[1], "in.png", "out.pdf"});
@@ -109,6 +148,45 @@ TEST(PatternCommand, WritesAKnittingPatternWithTheThreadsOfTheChart) {
     const std::regex size("Size: (\\d+) stitches × (\\d+) rows");
     ASSERT_TRUE(std::regex_search(cover, m, size)) << cover;
     EXPECT_EQ(std::stol(m[1]) * std::stol(m[2]), sum);
+}
+
+TEST(PatternCommand, AChartFileKeepsThePatternSettingsItWasMadeWith) {
+    const std::string dir = test_support::make_temp_dir("convert_settings");
+    const std::string in = picture(dir), cht = dir + "/scarf.cht";
+    Command_run run = convert_command("--threads dmc --colours 5 --knitting flat --title 'Red "
+                                      "scarf' --paper letter --cell 4 --strands 3 '" +
+                                      in + "' '" + cht + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto read = chart::read_chart_file(cht);
+    ASSERT_TRUE(std::holds_alternative<chart::Chart>(read));
+    const chart::Pattern_settings& kept = std::get<chart::Chart>(read).pattern;
+    EXPECT_EQ(kept.title, "Red scarf");
+    EXPECT_EQ(kept.paper, chart::Paper::letter);
+    EXPECT_EQ(kept.cell_mm, 4);
+    EXPECT_EQ(kept.knitting, chart::Knitting::flat);
+    EXPECT_EQ(kept.strands, 3);
+    EXPECT_FALSE(kept.fabric_count.has_value());
+
+    // The PDF of the chart file follows them: its title, letter paper, rows from the bottom.
+    const std::string pdf = dir + "/scarf.pdf";
+    run = convert_command("'" + cht + "' '" + pdf + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string info = pdf_reader::run("pdfinfo '" + pdf + "'").output;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Red scarf\\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Page size:\\s+612 x 792"))) << info;
+    const std::string chart_page = pdf_reader::page_text(pdf, 3);
+    EXPECT_NE(chart_page.find("rows 1–30 of 30"), std::string::npos) << chart_page;
+
+    // An option given takes the place of its setting, in the PDF and in a chart written.
+    const std::string again = dir + "/again.cht";
+    run = convert_command("--paper a4 --knitting none '" + cht + "' '" + again + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    read = chart::read_chart_file(again);
+    ASSERT_TRUE(std::holds_alternative<chart::Chart>(read));
+    chart::Pattern_settings expected = kept;
+    expected.paper = chart::Paper::a4;
+    expected.knitting = chart::Knitting::none;
+    EXPECT_EQ(std::get<chart::Chart>(read).pattern, expected);
 }
 
 TEST(PatternCommand, AnExistingPdfIsReplacedOnlyByACompleteNewOne) {
