@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Instruction counts of the benchmarks' measured work under callgrind, peers side by side:
+# Instruction counts of the benchmarks' measured work under callgrind, peers side by side
+# (each change beside the same change recorded in the history):
 # each figure runs one benchmark with instrumentation on only inside its measured
 # function and divides by the benchmark's iterations (and by the calls per iteration).
 #   bench/callgrind.sh [BUILD_DIR] [FIGURE...]
@@ -24,6 +25,22 @@ figures=(
   "open_picture_smooth|open_bench|BM_OpenPicture_program/0|*measured_open_program*|1"
   "open_picture_smooth_giflib|open_bench|BM_OpenPicture_giflib/0|*measured_open_giflib*|1"
   "grid_redraw|drawgrid_bench|BM_Draw_grid_with_symbols/1/1|Draw_grid()|1"
+  "change_key_stitch|record_bench|BM_Change/0/0/iterations:40|*measured_change*|1"
+  "change_key_stitch_recorded|record_bench|BM_Change/0/1/iterations:40|*measured_change*|1"
+  "change_mouse_stroke|record_bench|BM_Change/1/0/iterations:40|*measured_change*|1"
+  "change_mouse_stroke_recorded|record_bench|BM_Change/1/1/iterations:40|*measured_change*|1"
+  "change_replace_symbol|record_bench|BM_Change/2/0/iterations:40|*measured_change*|1"
+  "change_replace_symbol_recorded|record_bench|BM_Change/2/1/iterations:40|*measured_change*|1"
+  "change_rewrite_every_stitch|record_bench|BM_Change/3/0/iterations:40|*measured_change*|1"
+  "change_rewrite_every_stitch_recorded|record_bench|BM_Change/3/1/iterations:40|*measured_change*|1"
+  "change_new_chart|record_bench|BM_Change/4/0/iterations:40|*measured_change*|1"
+  "change_new_chart_recorded|record_bench|BM_Change/4/1/iterations:40|*measured_change*|1"
+  "change_palette_colour|record_bench|BM_Change/5/0/iterations:40|*measured_change*|1"
+  "change_palette_colour_recorded|record_bench|BM_Change/5/1/iterations:40|*measured_change*|1"
+  "change_grid_lines|record_bench|BM_Change/6/0/iterations:40|*measured_change*|1"
+  "change_grid_lines_recorded|record_bench|BM_Change/6/1/iterations:40|*measured_change*|1"
+  "change_open_picture|record_bench|BM_Change/7/0/iterations:40|*measured_change*|1"
+  "change_open_picture_recorded|record_bench|BM_Change/7/1/iterations:40|*measured_change*|1"
 )
 
 wanted() {

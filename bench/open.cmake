@@ -3,3 +3,7 @@
 if(TARGET open_bench)
   target_link_libraries(open_bench PRIVATE gif)
 endif()
+# The recording benchmark opens a picture it writes with giflib.
+if(TARGET record_bench)
+  target_link_libraries(record_bench PRIVATE gif)
+endif()

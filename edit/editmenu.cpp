@@ -523,7 +523,8 @@ void Edit_menu() {
     // Each operation is one change; the palette chooser records each colour it sets, and
     // the black-and-white switch changes only how symbols are shown.
     const bool one_change = option != 11 && option != 12;
-    if (one_change) Begin_change();
+    // The colour of a symbol changes no stitch.
+    if (one_change) Begin_change(option == 10 ? Change_part::settings : Change_part::chart);
     switch (option) {
     case 1:
         New_empty_chart();

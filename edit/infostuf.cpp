@@ -245,7 +245,9 @@ void restore_settings() {
 } // namespace
 
 void Information_menu() {
-    Change_scope change;
+    // The gauge and the grid lines are settings; a new size resizes in the picture view,
+    // whose own change notes the stitches.
+    Change_scope change(Change_part::settings);
     REDRAW = 0;
     const int item = Do_menu(4);
     if (item == 0) return;

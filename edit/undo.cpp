@@ -1,14 +1,18 @@
 // The history of changes to the chart.
 //
 // Changes are kept on two sides: done (oldest first) and undone (the next to redo first).
-// A whole-chart change keeps the exclusive-or of the rows it changed, before against
-// after, compressed with zlib: applying it once more turns either state into the other,
-// so one copy serves undo and redo. Stitches placed by hand keep each stitch's place and
-// its symbols before and after. Every state of the chart the history knows has a number,
-// so that "changed since saved" survives undo and redo.
+// A whole-chart change keeps the rows it changed as they were, in the buffer the chart was
+// copied into when the change began, so that recording it costs the copy and a
+// comparison: undoing swaps those rows with the grid's, and the buffer then holds the
+// state to redo. When the program next waits for a key, the change is tidied: its rows
+// become the exclusive-or of before and after compressed with LZ4 (applying it once more
+// turns either state into the other) or, when that does not make them smaller, the
+// changed rows alone. Stitches placed by hand keep each stitch's place and its symbols
+// before and after. Every state of the chart the history knows has a number, so that
+// "changed since saved" survives undo and redo.
 #include "edit/undo.h"
 
-#include <zlib.h>
+#include <lz4.h>
 
 #include <algorithm>
 #include <array>
@@ -75,14 +79,23 @@ std::size_t settings_bytes(const Chart_snapshot& before, const Chart_snapshot& a
            key_text_bytes(after.chart.key);
 }
 
+// How a whole-chart change keeps its rows.
+enum class Rows_form : uint8_t {
+    whole_grid, // the grid as it was when the change began, all of it: not yet tidied
+    rows,       // rows first_row .. first_row + rows - 1 of the other state, as they are
+    packed,     // their exclusive-or with the state the grid is in, compressed with LZ4
+};
+
 struct Whole_change {
     int first_row = 0, rows = 0;
-    std::vector<uint8_t> packed;
+    Rows_form form = Rows_form::rows;
+    std::unique_ptr<uint8_t[]> grid; // whole_grid
+    std::vector<uint8_t> kept;       // rows or packed
     std::unique_ptr<Settings_pair> settings; // when they changed
 
     std::size_t bytes() const {
-        return HEAP_BLOCK + sizeof(Whole_change) +
-               (packed.capacity() > 0 ? HEAP_BLOCK + packed.capacity() : 0) +
+        return HEAP_BLOCK + sizeof(Whole_change) + (grid ? HEAP_BLOCK + GRID_BYTES : 0) +
+               (kept.capacity() > 0 ? HEAP_BLOCK + kept.capacity() : 0) +
                (settings ? settings_bytes(settings->before, settings->after) : 0);
     }
 };
@@ -119,23 +132,22 @@ struct History {
     uint64_t next_state = 1, state = 0, saved_state = 0;
     int depth = 0;
     bool stroke_open = false;
-    // Work buffers, taken at the first whole-chart change and kept: the chart as it was,
-    // the difference, and the difference compressed.
-    std::vector<uint8_t> before_grid, work, packing;
-    Chart_snapshot before;
+    // The grid as it was when the open change began (taken for a change that may touch
+    // stitches), handed to the change when it ends; and the work buffers of tidying and of
+    // undoing a packed change, taken when first needed and kept.
+    std::unique_ptr<uint8_t[]> before_grid;
+    bool grid_taken = false;
+    std::vector<uint8_t> work, packing;
+    std::size_t untidy = 0; // changes still in the whole_grid form
+    Chart_snapshot before, now; // the chart's settings as the open change began and ended
     long before_symbols = 0;
     unsigned char before_shown = 0;
 };
 History history;
 
-// What zlib takes while it compresses at level 1 with its default window and memory
-// level (its documented (1 << (windowBits + 2)) + (1 << (memLevel + 9)) and its state).
-constexpr std::size_t ZLIB_WORK = (std::size_t{1} << 17) + (std::size_t{1} << 17) + (16u << 10);
-
 std::size_t buffer_bytes() {
-    const std::size_t taken =
-        history.before_grid.capacity() + history.work.capacity() + history.packing.capacity();
-    return taken + (taken > 0 ? ZLIB_WORK : 0);
+    return (history.before_grid ? GRID_BYTES : 0) + history.work.capacity() +
+           history.packing.capacity();
 }
 
 std::size_t total_bytes() {
@@ -160,9 +172,15 @@ unsigned char* row_at(int j) {
 
 // ---- keeping within the limit ----
 
+// A change leaves the history: its bytes are no longer held.
+void forget(const Change& c) {
+    history.held -= c.bytes();
+    if (c.whole && c.whole->form == Rows_form::whole_grid) --history.untidy;
+}
+
 void drop_redo_side() {
     for (const Change& c : history.undone)
-        history.held -= c.bytes();
+        forget(c);
     history.undone.clear();
 }
 
@@ -175,11 +193,11 @@ bool make_room(std::size_t extra) {
     const std::size_t budget = history.limit - history.limit / 32;
     while (total_bytes() + extra > budget && !history.done.empty()) {
         if (history.done.size() == 1) history.stroke_open = false;
-        history.held -= history.done.front().bytes();
+        forget(history.done.front());
         history.done.pop_front();
     }
     while (total_bytes() + extra > budget && !history.undone.empty()) {
-        history.held -= history.undone.back().bytes();
+        forget(history.undone.back());
         history.undone.pop_back();
     }
     return total_bytes() + extra <= budget;
@@ -216,20 +234,41 @@ void apply_stitches(const Change& c, bool undo) {
     }
 }
 
-// The exclusive-or of before and after, applied to either, gives the other.
-void apply_rows(const Whole_change& c) {
+// Row j of the grid, and the same row as the change keeps it.
+uint8_t* kept_row(Whole_change& c, int j) {
+    if (c.form == Rows_form::whole_grid) return c.grid.get() + static_cast<std::size_t>(j) * GRID_COLS;
+    return c.kept.data() + static_cast<std::size_t>(j - c.first_row) * GRID_COLS;
+}
+
+// The rows kept in the change and the grid's trade places: the change then holds the
+// state the grid left. A packed change's exclusive-or, applied to either state, gives the
+// other.
+void apply_rows(Whole_change& c) {
     if (c.rows == 0) return;
-    const std::size_t n = static_cast<std::size_t>(c.rows) * GRID_COLS;
-    history.work.resize(GRID_BYTES);
-    uLongf len = static_cast<uLongf>(n);
-    if (uncompress(history.work.data(), &len, c.packed.data(), c.packed.size()) != Z_OK || len != n)
-        return; // cannot happen with bytes this module compressed itself
     Row_keeper keep;
-    for (int r = 0; r < c.rows; ++r) {
-        unsigned char* row = row_at(c.first_row + r);
-        const uint8_t* x = history.work.data() + static_cast<std::size_t>(r) * GRID_COLS;
-        for (int i = 0; i < GRID_COLS; ++i)
-            row[i] ^= x[i];
+    if (c.form == Rows_form::packed) {
+        const std::size_t n = static_cast<std::size_t>(c.rows) * GRID_COLS;
+        history.work.resize(GRID_BYTES);
+        const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(c.kept.data()),
+                                            reinterpret_cast<char*>(history.work.data()),
+                                            static_cast<int>(c.kept.size()),
+                                            static_cast<int>(history.work.size()));
+        if (got != static_cast<int>(n)) return; // cannot happen with bytes packed here
+        for (int r = 0; r < c.rows; ++r) {
+            unsigned char* row = row_at(c.first_row + r);
+            const uint8_t* x = history.work.data() + static_cast<std::size_t>(r) * GRID_COLS;
+            for (int i = 0; i < GRID_COLS; ++i)
+                row[i] ^= x[i];
+        }
+        return;
+    }
+    uint8_t other[GRID_COLS];
+    for (int j = c.first_row; j < c.first_row + c.rows; ++j) {
+        unsigned char* row = row_at(j);
+        uint8_t* kept = kept_row(c, j);
+        std::memcpy(other, row, GRID_COLS);
+        std::memcpy(row, kept, GRID_COLS);
+        std::memcpy(kept, other, GRID_COLS);
     }
 }
 
@@ -259,7 +298,7 @@ void keep_view(int old_V, int old_H) {
     center_y = cy;
 }
 
-void apply(const Change& c, bool undo) {
+void apply(Change& c, bool undo) {
     apply_stitches(c, undo);
     if (c.whole) apply_rows(*c.whole);
     if (c.whole && c.whole->settings) {
@@ -289,26 +328,37 @@ void beep() {
 
 // ---- the whole-chart snapshot ----
 
-void take_snapshot() {
-    history.before_grid.resize(GRID_BYTES);
-    history.work.resize(GRID_BYTES);
-    history.packing.resize(compressBound(static_cast<uLong>(GRID_BYTES)));
+// The grid as it is into the buffer of the open change.
+void take_grid() {
+    if (!history.before_grid) {
+        make_room(GRID_BYTES);
+        history.before_grid.reset(new uint8_t[GRID_BYTES]);
+    }
     Row_keeper keep;
     for (int j = 0; j < GRID_ROWS; ++j)
-        std::memcpy(history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS, row_at(j),
+        std::memcpy(history.before_grid.get() + static_cast<std::size_t>(j) * GRID_COLS, row_at(j),
                     GRID_COLS);
-    history.before = Take_chart_snapshot(With_stitches::no);
+    history.grid_taken = true;
+    note_peak();
+}
+
+void take_snapshot(Change_part part) {
+    history.grid_taken = false;
+    if (part == Change_part::chart) take_grid();
+    Take_chart_snapshot(history.before, With_stitches::no);
     history.before_symbols = NUM_OF_SYMBOLS;
     history.before_shown = DOSYMBOLS;
     note_peak();
 }
 
-// The rows that differ from the snapshot, first and last; false when none.
+// The rows that differ from the grid taken, first and last; false when none (or when the
+// change touched no stitch).
 bool changed_rows(int* first, int* last) {
-    Row_keeper keep;
     *first = -1;
+    if (!history.grid_taken) return false;
+    Row_keeper keep;
     for (int j = 0; j < GRID_ROWS; ++j) {
-        const uint8_t* was = history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS;
+        const uint8_t* was = history.before_grid.get() + static_cast<std::size_t>(j) * GRID_COLS;
         if (std::memcmp(row_at(j), was, GRID_COLS) == 0) continue;
         if (*first < 0) *first = j;
         *last = j;
@@ -316,33 +366,125 @@ bool changed_rows(int* first, int* last) {
     return *first >= 0;
 }
 
-// The difference of rows first..last into the packing buffer; its length.
-std::size_t pack_rows(int first, int last) {
-    Row_keeper keep;
-    const int rows = last - first + 1;
+// ---- tidying ----
+
+// The change's rows in their lasting form, while the grid holds one of its two states:
+// the exclusive-or with the grid's rows compressed, or the changed rows alone when that
+// is not smaller.
+void tidy(Whole_change& c) {
+    const int first = c.first_row, rows = c.rows;
     const std::size_t n = static_cast<std::size_t>(rows) * GRID_COLS;
-    for (int r = 0; r < rows; ++r) {
-        const unsigned char* row = row_at(first + r);
-        const uint8_t* was =
-            history.before_grid.data() + static_cast<std::size_t>(first + r) * GRID_COLS;
-        uint8_t* x = history.work.data() + static_cast<std::size_t>(r) * GRID_COLS;
-        for (int i = 0; i < GRID_COLS; ++i)
-            x[i] = row[i] ^ was[i];
+    history.work.resize(GRID_BYTES);
+    history.packing.resize(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(GRID_BYTES))));
+    {
+        Row_keeper keep;
+        for (int r = 0; r < rows; ++r) {
+            const unsigned char* row = row_at(first + r);
+            const uint8_t* other = kept_row(c, first + r);
+            uint8_t* x = history.work.data() + static_cast<std::size_t>(r) * GRID_COLS;
+            for (int i = 0; i < GRID_COLS; ++i)
+                x[i] = row[i] ^ other[i];
+        }
     }
-    uLongf len = static_cast<uLongf>(history.packing.size());
-    compress2(history.packing.data(), &len, history.work.data(), static_cast<uLong>(n),
-              Z_BEST_SPEED);
-    return len;
+    const int packed = LZ4_compress_default(reinterpret_cast<const char*>(history.work.data()),
+                                            reinterpret_cast<char*>(history.packing.data()),
+                                            static_cast<int>(n),
+                                            static_cast<int>(history.packing.size()));
+    std::vector<uint8_t> kept;
+    Rows_form form = Rows_form::rows;
+    if (packed > 0 && static_cast<std::size_t>(packed) < n) {
+        kept.assign(history.packing.begin(), history.packing.begin() + packed);
+        form = Rows_form::packed;
+    } else {
+        kept.resize(n);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(kept.data() + static_cast<std::size_t>(r) * GRID_COLS,
+                        kept_row(c, first + r), GRID_COLS);
+    }
+    c.kept = std::move(kept);
+    c.form = form;
+    c.grid.reset();
+}
+
+// The untidy change whose states the grid is in, if any: the changes either side of the
+// chart's state.
+Change* untidy_change_at_state() {
+    if (!history.done.empty() && history.done.back().state_after == history.state) {
+        Change& c = history.done.back();
+        if (c.whole && c.whole->form == Rows_form::whole_grid) return &c;
+    }
+    if (!history.undone.empty() && history.undone.front().state_before == history.state) {
+        Change& c = history.undone.front();
+        if (c.whole && c.whole->form == Rows_form::whole_grid) return &c;
+    }
+    return nullptr;
+}
+
+// Every untidy change that the grid's state cannot tidy any more keeps its changed rows
+// alone, as they are.
+void trim_untidy() {
+    for (std::deque<Change>* side : {&history.done, &history.undone})
+        for (Change& c : *side) {
+            if (!c.whole || c.whole->form != Rows_form::whole_grid) continue;
+            Whole_change& w = *c.whole;
+            history.held -= c.bytes();
+            std::vector<uint8_t> kept(static_cast<std::size_t>(w.rows) * GRID_COLS);
+            for (int r = 0; r < w.rows; ++r)
+                std::memcpy(kept.data() + static_cast<std::size_t>(r) * GRID_COLS,
+                            kept_row(w, w.first_row + r), GRID_COLS);
+            w.kept = std::move(kept);
+            w.form = Rows_form::rows;
+            w.grid.reset();
+            history.held += c.bytes();
+            --history.untidy;
+        }
+}
+
+} // namespace
+
+// ---- tidying ----
+
+void Tidy_history() {
+    if (history.untidy == 0 || history.depth > 0) return;
+    const std::size_t bound = static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(GRID_BYTES)));
+    if (history.work.capacity() < GRID_BYTES || history.packing.capacity() < bound) {
+        make_room(GRID_BYTES + bound);
+        history.work.reserve(GRID_BYTES);
+        history.packing.reserve(bound);
+        note_peak();
+        if (history.untidy == 0) return; // the change went to make room
+    }
+    if (Change* c = untidy_change_at_state()) {
+        history.held -= c->bytes();
+        tidy(*c->whole);
+        history.held += c->bytes();
+        --history.untidy;
+    }
+    if (history.untidy > 0) trim_untidy();
+}
+
+namespace {
+
+// Before the chart changes again without a tidy in between (a stitch placed, another
+// change begun), the untidy change must still be tidied while the grid is in its state.
+void tidy_before_change() {
+    if (history.untidy > 0) Tidy_history();
 }
 
 } // namespace
 
 // ---- recording ----
 
-void Begin_change() {
-    if (history.depth++ > 0) return;
+void Begin_change(Change_part part) {
+    if (history.depth++ > 0) {
+        // An operation that may touch stitches inside one that said it would not: the
+        // stitches are still as they were when the outer one began.
+        if (part == Change_part::chart && !history.grid_taken) take_grid();
+        return;
+    }
     End_stroke();
-    take_snapshot();
+    tidy_before_change();
+    take_snapshot(part);
 }
 
 void End_change() {
@@ -350,25 +492,28 @@ void End_change() {
     if (--history.depth > 0) return;
     int first = 0, last = 0;
     const bool rows = changed_rows(&first, &last);
-    Chart_snapshot now = Take_chart_snapshot(With_stitches::no);
+    Chart_snapshot& now = history.now;
+    Take_chart_snapshot(now, With_stitches::no);
     const bool settings = !(now == history.before);
     if (!rows && !settings && NUM_OF_SYMBOLS == history.before_symbols) return;
     Change c;
     new_state(c);
     drop_redo_side();
-    const std::size_t packed = rows ? pack_rows(first, last) : 0;
+    // The grid taken goes to the change (it is counted among the buffers until then); the
+    // next change takes a buffer of its own.
     if (!make_room(sizeof(Change) + DEQUE_SHARE + HEAP_BLOCK + sizeof(Whole_change) +
-                   (packed > 0 ? HEAP_BLOCK + packed : 0) +
-                   (settings ? settings_bytes(history.before, now) : 0)))
+                   (rows ? HEAP_BLOCK : 0) + (settings ? settings_bytes(history.before, now) : 0)))
         return;
     c.whole = std::make_unique<Whole_change>();
     if (rows) {
         c.whole->first_row = first;
         c.whole->rows = last - first + 1;
-        c.whole->packed.assign(history.packing.begin(), history.packing.begin() + packed);
+        c.whole->form = Rows_form::whole_grid;
+        c.whole->grid = std::move(history.before_grid);
+        ++history.untidy;
     }
     if (settings)
-        c.whole->settings.reset(new Settings_pair{std::move(history.before), std::move(now)});
+        c.whole->settings.reset(new Settings_pair{history.before, now});
     c.symbols_before = history.before_symbols;
     c.symbols_after = NUM_OF_SYMBOLS;
     c.shown_before = history.before_shown;
@@ -384,6 +529,13 @@ void Record_stitch(int i, int j, unsigned char old_symbol, unsigned char new_sym
                    long symbols_before, unsigned char shown_before, bool button_held) {
     if (history.depth > 0) return; // inside an operation that is recorded whole
     if (i < 0 || i >= GRID_COLS || j < 0 || j >= GRID_ROWS) return;
+    if (history.untidy > 0) {
+        // The change before is tidied with the grid in its state: the stitch as it was.
+        Row_keeper keep;
+        row_at(j)[i] = old_symbol;
+        Tidy_history();
+        row_at(j)[i] = new_symbol;
+    }
     const bool same = new_symbol == old_symbol && NUM_OF_SYMBOLS == symbols_before;
     const Stitch_edit edit{static_cast<uint16_t>(i), static_cast<uint16_t>(j), old_symbol,
                            new_symbol};
@@ -444,6 +596,7 @@ void End_stroke() {
 bool Undo_change() {
     End_stroke();
     if (history.depth > 0 || history.done.empty()) return false;
+    tidy_before_change();
     Change c = std::move(history.done.back());
     history.done.pop_back();
     apply(c, true);
@@ -454,6 +607,7 @@ bool Undo_change() {
 bool Redo_change() {
     End_stroke();
     if (history.depth > 0 || history.undone.empty()) return false;
+    tidy_before_change();
     Change c = std::move(history.undone.front());
     history.undone.pop_front();
     apply(c, false);
@@ -491,11 +645,11 @@ bool Chart_changed() {
 void Abandon_open_change() {
     if (history.depth == 0) return;
     history.depth = 0;
-    {
+    if (history.grid_taken) {
         Row_keeper keep;
         for (int j = 0; j < GRID_ROWS; ++j)
             std::memcpy(row_at(j),
-                        history.before_grid.data() + static_cast<std::size_t>(j) * GRID_COLS,
+                        history.before_grid.get() + static_cast<std::size_t>(j) * GRID_COLS,
                         GRID_COLS);
     }
     Put_chart_snapshot(history.before);
@@ -534,6 +688,7 @@ void Clear_history() {
     history.done.clear();
     history.undone.clear();
     history.held = 0;
+    history.untidy = 0;
     history.depth = 0;
     history.stroke_open = false;
     history.state = history.saved_state = 0;

@@ -14,15 +14,20 @@
 #include <cstdint>
 
 // ---- recording: the change points call these around what they do ----
+// What an operation may change: the chart with its stitches, or its settings alone (a
+// colour, the gauge, the grid lines), for which the stitches are neither kept nor
+// compared.
+enum class Change_part { chart, settings };
 // Before a whole-chart operation: notes the chart as it is. Calls nest; only the
-// outermost pair counts, so an operation made of smaller ones is one change.
-void Begin_change();
+// outermost pair counts, so an operation made of smaller ones is one change (one that
+// may touch stitches inside one of settings notes the stitches as they still are).
+void Begin_change(Change_part part = Change_part::chart);
 // After it: records what differs from the chart noted by the matching Begin_change, as
 // one change; nothing when nothing differs. Whatever could have been redone is dropped.
 void End_change();
 // Begin_change and End_change around a scope, whichever way it is left.
 struct Change_scope {
-    Change_scope() { Begin_change(); }
+    explicit Change_scope(Change_part part = Change_part::chart) { Begin_change(part); }
     ~Change_scope() { End_change(); }
     Change_scope(const Change_scope&) = delete;
     Change_scope& operator=(const Change_scope&) = delete;
@@ -38,6 +43,11 @@ void Record_stitch(int i, int j, unsigned char old_symbol, unsigned char new_sym
                    long symbols_before, unsigned char shown_before, bool button_held);
 // Ends an open mouse stroke, so that what follows is a change of its own.
 void End_stroke();
+
+// Puts the last whole-chart change into its lasting form (its rows compressed), for the
+// program to call while it waits for a key: recording a change only keeps the grid as it
+// was. Does nothing when there is nothing to tidy.
+void Tidy_history();
 
 // ---- undo and redo ----
 // The last change undone (or the last undone one redone): the chart's stitches and

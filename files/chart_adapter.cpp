@@ -107,12 +107,12 @@ Grid_extent Snapshot_extent() {
     return e;
 }
 
-Chart_snapshot Take_chart_snapshot(With_stitches stitches) {
+void Take_chart_snapshot(Chart_snapshot& s, With_stitches stitches) {
     const Grid_extent e = Snapshot_extent();
-    Chart_snapshot s;
     chart::Chart& c = s.chart;
     c.width = e.last_i - e.first_i + 1;
     c.height = e.last_j - e.first_j + 1;
+    c.stitches.clear();
     if (stitches == With_stitches::yes) {
         c.stitches.resize(static_cast<std::size_t>(c.width) * c.height);
         for (int j = e.first_j; j <= e.last_j; ++j) {
@@ -125,6 +125,11 @@ Chart_snapshot Take_chart_snapshot(With_stitches stitches) {
     // Only what lies on the chart: a file of stitches outside it would not be read back.
     c.extras = chart::move_and_cut(c.extras, 0, 0, c.width, c.height);
     s.view = take_view();
+}
+
+Chart_snapshot Take_chart_snapshot(With_stitches stitches) {
+    Chart_snapshot s;
+    Take_chart_snapshot(s, stitches);
     return s;
 }
 

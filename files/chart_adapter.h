@@ -48,6 +48,9 @@ Grid_extent Snapshot_extent();
 // picture extent's size and chart.stitches is empty (undo keeps the stitches its own
 // way).
 Chart_snapshot Take_chart_snapshot(With_stitches stitches = With_stitches::yes);
+// The same into a snapshot already made, reusing its storage (for undo, which takes one
+// before and after every change).
+void Take_chart_snapshot(Chart_snapshot& into, With_stitches stitches);
 // Puts every setting of the snapshot back into the program: the palette entries that
 // differ, the symbol colours, the gauge, the grid lines, the thread key and the view.
 // With stitches, the grid is cleared, the stitches are placed at the view's extent and

@@ -103,7 +103,7 @@ void Colors(int which_type) {
                 symbol_table[current_symbol].symbol_color = which_color;
                 break;
             }
-            Begin_change();
+            Begin_change(Change_part::settings);
             Color_palette(std::clamp(which_color, 1, BARS));
             End_change();
             // With one page the palette chooser used this very page.

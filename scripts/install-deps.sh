@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake g++ clang libclang-rt-14-dev ccache pkg-config
-  libsdl2-dev zlib1g-dev
+  libsdl2-dev zlib1g-dev liblz4-dev
   libgtest-dev googletest libbenchmark-dev
   console-data hershey-fonts-data
   libvips-dev libcairo2-dev libfreetype-dev libxml2-dev fonts-dejavu-core kxstitch-common

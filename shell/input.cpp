@@ -676,6 +676,8 @@ const Command* command_for(int code) {
 void Process_input() {
     REDRAW = 0;
     const int key_input = Get_input();
+    // While nothing is waiting the history puts its last change into its lasting form.
+    if (key_input == 0) Tidy_history();
     if (const Command* command = command_for(key_input)) {
         if (command->marker == Marker::leaves) leave_menu_bar();
         command->run(key_input);

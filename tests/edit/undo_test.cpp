@@ -452,6 +452,9 @@ class History : public ::testing::Test {
         for (int k = 0; k < changes; ++k) {
             const std::size_t kind = rng() % std::size(kinds);
             kinds[kind](rng);
+            // Now and then the program waits for a key, and the history tidies the
+            // change: the rest of the time the next change comes first.
+            if (rng() % 2 == 0) Tidy_history();
             State now = state_now();
             if (!same_state(now, states.back())) {
                 states.push_back(std::move(now));
@@ -472,12 +475,14 @@ class History : public ::testing::Test {
         const std::size_t last = states.size() - 1;
         for (std::size_t k = 1; k <= kept; ++k) {
             ASSERT_TRUE(Undo_change());
+            if (k % 3 == 0) Tidy_history();
             expect_state(states[last - k], "after undo " + std::to_string(k));
             if (HasFailure()) return;
         }
         EXPECT_FALSE(Undo_change());
         for (std::size_t k = 1; k <= kept; ++k) {
             ASSERT_TRUE(Redo_change());
+            if (k % 4 == 0) Tidy_history();
             expect_state(states[last - kept + k], "after redo " + std::to_string(k));
             if (HasFailure()) return;
         }
@@ -613,6 +618,53 @@ TEST_F(History, AStitchCostsBytesInProportionNotAChart) {
     Place_or_erase(ENTER);
     const std::size_t stroke_bytes = History_bytes() - empty - one;
     EXPECT_LT(stroke_bytes, 256u + 201u * 12u);
+}
+
+// A whole-chart change keeps the grid as it was until the program waits for a key; then
+// it keeps what it changed and little else: the compressed difference of a change spread
+// thinly over the chart, the changed rows alone of one that does not compress.
+TEST_F(History, ATidiedChangeKeepsLittleMoreThanWhatItChanged) {
+    struct Case {
+        const char* what;
+        int first_row, rows, every; // rows changed, a stitch in every `every` of them
+        std::size_t at_most;        // bytes the tidied change may take
+    };
+    for (Case c : {Case{"thin over the whole chart", 0, GRID_ROWS, 37, 40000},
+                   Case{"ten rows of noise", 200, 10, 1, 10 * GRID_COLS + 1024}}) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(13);
+        build_chart(rng, 640, 480, 0, 0, 10, 10, 40);
+        // A change tidied first, so that the work buffers are taken beforehand.
+        {
+            Change_scope change;
+            Find_row(0);
+            this_row[0] ^= 1;
+        }
+        Tidy_history();
+        Clear_history();
+        const State start = state_now();
+        const std::size_t empty = History_bytes();
+        {
+            Change_scope change;
+            for (int j = c.first_row; j < c.first_row + c.rows; ++j) {
+                Find_row(j);
+                for (int i = j % c.every; i < GRID_COLS; i += c.every)
+                    this_row[i] = static_cast<unsigned char>(41 + rng() % 200);
+            }
+        }
+        const State changed = state_now();
+        EXPECT_GT(History_bytes() - empty, std::size_t{GRID_ROWS} * GRID_COLS / 2)
+            << "until it is tidied the change keeps the grid as it was";
+        Tidy_history();
+        EXPECT_LT(History_bytes() - empty, c.at_most);
+        ASSERT_TRUE(Undo_change());
+        expect_state(start, "undone");
+        Tidy_history();
+        ASSERT_TRUE(Redo_change());
+        expect_state(changed, "redone");
+        ASSERT_TRUE(Undo_change());
+        expect_state(start, "undone again");
+    }
 }
 
 // A full chart changed a thousand times by whole-chart operations that touch every one
