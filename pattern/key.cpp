@@ -37,27 +37,29 @@ double strand_mm_per_stitch(double fabric_count) {
     return SIDES_PER_STITCH * (25.4 / fabric_count) * ENDS_ALLOWANCE;
 }
 
-double skeins_for(long stitches, double fabric_count, int strands) {
-    const double strand_mm =
-        static_cast<double>(stitches) * strand_mm_per_stitch(fabric_count) * strands;
+double skeins_for(double stitches, double fabric_count, int strands) {
+    const double strand_mm = stitches * strand_mm_per_stitch(fabric_count) * strands;
     return strand_mm / (SKEIN_MM * SKEIN_STRANDS);
 }
 
-double yarn_metres_for(long stitches, double cm_per_stitch) {
-    return static_cast<double>(stitches) * cm_per_stitch / 100.0 * 1.10;
+double yarn_metres_for(double stitches, double cm_per_stitch) {
+    return stitches * cm_per_stitch / 100.0 * 1.10;
 }
 
 std::vector<Key_line> key_lines(const chart::Chart& chart) {
     std::array<long, 256> counts{};
     for (const uint8_t s : chart.stitches)
         ++counts[s];
+    const auto use = chart::thread_use(chart.extras);
     std::vector<Key_line> lines;
     for (int k = 1; k <= chart::SYMBOLS; ++k) {
-        if (counts[k] == 0) continue;
+        if (counts[k] == 0 && use[k].part_count == 0) continue;
         Key_line line;
         line.symbol = k;
         line.rgb = chart::symbol_rgb(chart, k);
         line.stitches = counts[k];
+        line.part_count = use[k].part_count;
+        line.part_stitches = use[k].part_stitches;
         if (chart.key[k]) {
             line.brand = chart.key[k]->brand;
             line.code = chart.key[k]->code;

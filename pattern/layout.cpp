@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "pattern/extras.h"
 #include "pattern/layout.h"
 #include "pattern/pattern.h"
 
@@ -93,9 +94,10 @@ Plan plan_pages(const chart::Chart& chart, const Options& options) {
     const int lines = static_cast<int>(key_lines(chart).size());
     const int per_page = key_lines_per_page(plan.paper);
     plan.key_pages = std::max(1, (lines + per_page - 1) / per_page);
-    plan.first_chart_page = 2 + plan.key_pages;
+    plan.extras_key_pages = extras_key_pages(chart, plan.paper);
+    plan.first_chart_page = 2 + plan.key_pages + plan.extras_key_pages;
     plan.chart_passes = options.style == Style::both ? 2 : 1;
-    plan.total_pages = 1 + plan.key_pages + plan.chart_passes * static_cast<int>(plan.tiles.size());
+    plan.total_pages = 1 + plan.key_pages + plan.extras_key_pages + plan.chart_passes * static_cast<int>(plan.tiles.size());
     return plan;
 }
 

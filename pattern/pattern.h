@@ -73,9 +73,9 @@ bool white_on(chart::Rgb background);
 double strand_mm_per_stitch(double fabric_count);
 // Skeins (8 m of six strands) that that many stitches take with `strands` strands in the
 // needle, as a fraction; the key rounds it up to whole skeins.
-double skeins_for(long stitches, double fabric_count, int strands);
+double skeins_for(double stitches, double fabric_count, int strands);
 // Metres of yarn for that many stitches, with 10% to spare.
-double yarn_metres_for(long stitches, double cm_per_stitch);
+double yarn_metres_for(double stitches, double cm_per_stitch);
 
 // One line of the key: a symbol that the chart uses.
 struct Key_line {
@@ -83,8 +83,12 @@ struct Key_line {
     chart::Rgb rgb;
     std::string brand, code, name; // empty for a free colour or a symbol without a key entry
     long stitches = 0;
+    // Part stitches: as placed, and as the stitches they make up (a half counts 1/2).
+    int part_count = 0;
+    double part_stitches = 0;
 };
-// The symbols the chart uses, in ascending order of index, with their stitch counts.
+// The symbols the chart uses in full or part stitches, in ascending order of index, with
+// their stitch counts.
 std::vector<Key_line> key_lines(const chart::Chart& chart);
 
 // ---- layout ----
@@ -115,6 +119,7 @@ struct Plan {
     int tiles_across = 0, tiles_down = 0;
     std::vector<Tile> tiles; // row by row of tiles, from the top left
     int key_pages = 0;
+    int extras_key_pages = 0; // the key of backstitch, knots and beads, after the key
     int first_chart_page = 0; // page number (1-based) of the first tile's page
     int chart_passes = 1;     // 2 for Style::both: colour pages, then symbol pages
     int total_pages = 0;

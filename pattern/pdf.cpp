@@ -11,6 +11,7 @@
 
 #include "chart/symbols.h"
 #include "pattern/fonts.h"
+#include "pattern/extras.h"
 #include "pattern/layout.h"
 #include "pattern/pattern.h"
 
@@ -123,6 +124,7 @@ class Document {
     void cover(int page);
     void key_page(int page, int index);
     void chart_page(int page, const Tile& tile, bool symbols_only);
+    void extras_key_page(int page, int index);
 
   private:
     void text(double x, double y, const std::string& s, double size, Align align = Align::left,
@@ -140,10 +142,13 @@ class Document {
     void symbols(const Tile& t, double left, double top, bool symbols_only);
     void numbers(const Tile& t, double left, double top);
     void arrows(const Tile& t, double left, double top);
+    void extras(const Tile& t, double left, double top, bool symbols_only);
+    void centred_glyph(int k, double x, double y, double size, bool white);
     void picture(double x, double y, double w, double h);
     void page_map(double x, double y, double w, double h);
     std::string amount_heading() const;
-    std::string amount(long stitches) const;
+    std::string amount(double stitches) const;
+    std::string amount(const Key_line& l) const { return amount(l.stitches + l.part_stitches); }
     std::string total_amount() const;
 
     cairo_t* cr_;
@@ -486,8 +491,143 @@ void Document::chart_page(int page, const Tile& t, bool symbols_only) {
     shading(t, left, top);
     grid_lines(t, left, top);
     symbols(t, left, top, symbols_only);
+    extras(t, left, top, symbols_only);
     numbers(t, left, top);
     arrows(t, left, top);
+}
+
+// ---- part stitches, backstitch, knots and beads ----
+
+void Document::centred_glyph(int k, double x, double y, double size, bool white) {
+    const Symbol_glyph& g = glyph(k, size);
+    cairo_set_source_rgb(cr_, white, white, white);
+    cairo_set_font_face(cr_, g.mono ? fonts_.mono : fonts_.sans);
+    cairo_set_font_size(cr_, size);
+    cairo_glyph_t one{g.index, x + g.dx, y + g.dy};
+    cairo_show_glyphs(cr_, &one, 1);
+}
+
+// Over the full stitches: the part stitches, then the backstitch, then knots and beads.
+void Document::extras(const Tile& t, double left, double top, bool symbols_only) {
+    if (chart_.extras.parts.empty() && chart_.extras.lines.empty() &&
+        chart_.extras.knots.empty())
+        return;
+    Extras_page page;
+    page.cr = cr_;
+    page.chart = &chart_;
+    page.cell = plan_.cell;
+    page.symbols_only = symbols_only;
+    page.glyph = [this](int k, double x, double y, double size, bool white) {
+        centred_glyph(k, x, y, size, white);
+    };
+    draw_part_stitches(page, t, left, top);
+    draw_backstitch(page, t, left, top);
+    draw_knots(page, t, left, top);
+}
+
+// The key of backstitch (each thread and its strands, its length and skeins) and of knots
+// and beads (their counts), line after line over as many pages as they take.
+void Document::extras_key_page(int page, int index) {
+    header(page, "Key: backstitch, knots and beads, on " + format("%g", fabric_) +
+                     "-count fabric");
+    const double left = mm(MARGIN_MM), right = plan_.paper.width - mm(MARGIN_MM);
+    const double line = mm(KEY_LINE_MM), size = 9, cell = mm(5);
+    const double col_brand = left + mm(20), col_code = left + mm(38), col_name = left + mm(54);
+    const double col_a = right - mm(54), col_b = right - mm(27), col_c = right;
+    const auto measure = [&](const std::string& s) { return text_width(s, size); };
+    // Every line the pages hold, in order; this page's share of them drawn.
+    struct Row {
+        enum Kind { heading, heads, thread } kind;
+        std::string a, b, c;
+        int symbol = 0;
+        int strands = 0;
+    };
+    std::vector<Row> rows;
+    const std::vector<Line_key_line> lines = line_key(chart_, fabric_);
+    const std::vector<Knot_key_line> knots = knot_key(chart_);
+    if (!lines.empty()) {
+        rows.push_back({Row::heading, "Backstitch", "", ""});
+        rows.push_back({Row::heads, "Strands", "Length, cm", "Skeins"});
+        for (const Line_key_line& l : lines)
+            rows.push_back({Row::thread, number(l.strands), format("%.1f", l.length_cm),
+                            number(std::max(1L, static_cast<long>(std::ceil(l.skeins - 1e-9)))),
+                            l.symbol, l.strands});
+    }
+    if (!knots.empty()) {
+        rows.push_back({Row::heading, "French knots and beads", "", ""});
+        rows.push_back({Row::heads, "", "Knots", "Beads"});
+        for (const Knot_key_line& k : knots)
+            rows.push_back({Row::thread, "", number(k.knots), number(k.beads), k.symbol, 0});
+    }
+    const int per_page = key_lines_per_page(plan_.paper);
+    const size_t first = static_cast<size_t>(index) * per_page;
+    const size_t last = std::min(rows.size(), first + per_page);
+    double y = mm(MARGIN_MM) + mm(HEADER_MM) + line;
+    for (size_t i = first; i < last; ++i, y += line) {
+        const Row& r = rows[i];
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        if (r.kind == Row::heading) {
+            text(left, y, r.a, 11);
+            continue;
+        }
+        if (r.kind == Row::heads) {
+            text(left, y, "Symbol", size);
+            text(col_brand, y, "Brand", size);
+            text(col_code, y, "Code", size);
+            text(col_name, y, "Name", size);
+            text(col_a, y, r.a, size, Align::right);
+            text(col_b, y, r.b, size, Align::right);
+            text(col_c, y, r.c, size, Align::right);
+            cairo_set_line_width(cr_, 0.5);
+            cairo_move_to(cr_, left, y + 3);
+            cairo_line_to(cr_, right, y + 3);
+            cairo_stroke(cr_);
+            continue;
+        }
+        const double top = y - line + mm(1.5) + mm(2);
+        const double baseline = top + cell / 2 + size * 0.36;
+        symbol_cell(left, top, cell, cell, r.symbol, options_.style == Style::symbols);
+        // The line or the mark as the chart pages draw it.
+        const chart::Rgb rgb = chart::symbol_rgb(chart_, r.symbol);
+        const double sample = left + mm(10);
+        if (r.strands > 0) {
+            cairo_set_line_width(cr_, backstitch_width_pt(r.strands));
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+            set_rgb(rgb);
+            cairo_move_to(cr_, sample, top + cell * 0.3);
+            cairo_line_to(cr_, sample + mm(7), top + cell * 0.3);
+            cairo_stroke(cr_);
+            const std::vector<double> dashes = backstitch_dashes(backstitch_rank(chart_, r.symbol));
+            cairo_set_source_rgb(cr_, 0, 0, 0);
+            cairo_set_dash(cr_, dashes.data(), static_cast<int>(dashes.size()), 0);
+            cairo_move_to(cr_, sample, top + cell * 0.8);
+            cairo_line_to(cr_, sample + mm(7), top + cell * 0.8);
+            cairo_stroke(cr_);
+            cairo_set_dash(cr_, nullptr, 0, 0);
+        } else {
+            set_rgb(rgb);
+            cairo_new_sub_path(cr_);
+            cairo_arc(cr_, sample + cell / 2, top + cell / 2, cell * 0.3, 0, 2 * M_PI);
+            cairo_fill_preserve(cr_);
+            cairo_set_source_rgb(cr_, 0, 0, 0);
+            cairo_set_line_width(cr_, 0.5);
+            cairo_stroke(cr_);
+        }
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        std::string brand, code, name;
+        if (chart_.key[r.symbol]) {
+            brand = chart_.key[r.symbol]->brand;
+            code = chart_.key[r.symbol]->code;
+            name = chart_.key[r.symbol]->name;
+        }
+        if (brand.empty() && name.empty()) name = hex_colour(rgb);
+        text(col_brand, baseline, fit(brand, col_code - col_brand - 4, measure), size);
+        text(col_code, baseline, fit(code, col_name - col_code - 4, measure), size);
+        text(col_name, baseline, fit(name, col_a - col_name - mm(14), measure), size);
+        text(col_a, baseline, r.a, size, Align::right);
+        text(col_b, baseline, r.b, size, Align::right);
+        text(col_c, baseline, r.c, size, Align::right);
+    }
 }
 
 // ---- the cover ----
@@ -580,7 +720,8 @@ void Document::cover(int page) {
     facts.push_back("Colours: " + number(static_cast<long>(lines_.size())) +
                     "    Stitches: " + number(total_stitches_));
     std::string pages = "Key: page 2";
-    if (plan_.key_pages > 1) pages += "–" + number(1 + plan_.key_pages);
+    const int key_pages = plan_.key_pages + plan_.extras_key_pages;
+    if (key_pages > 1) pages += "–" + number(1 + key_pages);
     pages += ".  Chart: pages " + number(plan_.first_chart_page) + "–" +
              number(plan_.first_chart_page + static_cast<int>(plan_.tiles.size()) - 1);
     if (plan_.chart_passes == 2)
@@ -619,7 +760,7 @@ std::string Document::amount_heading() const {
     return "";
 }
 
-std::string Document::amount(long stitches) const {
+std::string Document::amount(double stitches) const {
     switch (amounts_) {
     case Amounts::skeins:
         return number(std::max(1L, static_cast<long>(std::ceil(
@@ -627,8 +768,7 @@ std::string Document::amount(long stitches) const {
     case Amounts::yarn:
         return format("%.1f", yarn_metres_for(stitches, *options_.yarn_per_stitch_cm));
     case Amounts::shares:
-        return format("%.1f%%",
-                      100.0 * static_cast<double>(stitches) / std::max(1L, total_stitches_));
+        return format("%.1f%%", 100.0 * stitches / static_cast<double>(std::max(1L, total_stitches_)));
     }
     return "";
 }
@@ -639,13 +779,13 @@ std::string Document::total_amount() const {
     case Amounts::skeins: {
         long skeins = 0;
         for (const Key_line& l : lines_)
-            skeins += std::stol(amount(l.stitches));
+            skeins += std::stol(amount(l));
         return number(skeins);
     }
     case Amounts::yarn: {
         double metres = 0;
         for (const Key_line& l : lines_)
-            metres += yarn_metres_for(l.stitches, *options_.yarn_per_stitch_cm);
+            metres += yarn_metres_for(l.stitches + l.part_stitches, *options_.yarn_per_stitch_cm);
         return format("%.1f", metres);
     }
     case Amounts::shares:
@@ -711,8 +851,10 @@ void Document::key_page(int page, int index) {
         std::string name = l.name;
         if (l.brand.empty() && l.name.empty()) name = hex_colour(l.rgb);
         text(col_name, baseline, fit(name, col_count - col_name - mm(18), measure), size);
-        text(col_count, baseline, number(l.stitches), size, Align::right);
-        text(col_amount, baseline, amount(l.stitches), size, Align::right);
+        std::string count = number(l.stitches);
+        if (l.part_count) count += " + " + number(l.part_count) + " part";
+        text(col_count, baseline, count, size, Align::right);
+        text(col_amount, baseline, amount(l), size, Align::right);
     }
     if (last == lines_.size()) {
         const double top = y + (last - first) * line + mm(1.5);
@@ -768,6 +910,10 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
     next_page();
     for (int i = 0; i < plan.key_pages; ++i) {
         doc.key_page(page, i);
+        next_page();
+    }
+    for (int i = 0; i < plan.extras_key_pages; ++i) {
+        doc.extras_key_page(page, i);
         next_page();
     }
     for (int pass = 0; pass < plan.chart_passes; ++pass) {
