@@ -353,6 +353,7 @@ void New_empty_chart() {
     file_name[0] = '\0';
     thread_key = {}; // a new chart has no threads yet
     stitch_extras = {};
+    pattern_settings = {};
     Calculate_Gauge();
     Set_up_pages(1);
 }

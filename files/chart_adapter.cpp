@@ -26,6 +26,7 @@ void take_settings(chart::Chart& c) {
     c.lines = {Dash_line_across, Dash_line_up_down};
     c.key = thread_key;
     c.extras = stitch_extras;
+    c.pattern = pattern_settings;
 }
 
 Chart_view take_view() {
@@ -151,6 +152,7 @@ void Put_chart_settings(const chart::Chart& c) {
     Dash_line_up_down = c.lines.up_down;
     thread_key = c.key;
     stitch_extras = c.extras;
+    pattern_settings = c.pattern;
 }
 
 void Put_chart_snapshot(const Chart_snapshot& s) {

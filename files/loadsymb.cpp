@@ -23,6 +23,7 @@
 int VERSION = 0;
 chart::Thread_key thread_key{};
 chart::Stitch_extras stitch_extras;
+chart::Pattern_settings pattern_settings;
 
 namespace {
 
@@ -147,6 +148,7 @@ int load_chart_source(chart::Byte_source& src, int FUNCTION) {
     options.on_settings = [&](const chart::Chart& c) {
         chart::Chart settings = c;
         settings.key = thread_key; // the key comes after the image data
+        settings.pattern = pattern_settings;
         Put_chart_settings(settings);
         Image_width = c.width;
         Image_height = c.height;
@@ -167,6 +169,8 @@ int load_chart_source(chart::Byte_source& src, int FUNCTION) {
         thread_key = failed == nullptr ? std::get<chart::Chart>(read).key : chart::Thread_key{};
         stitch_extras =
             failed == nullptr ? std::get<chart::Chart>(read).extras : chart::Stitch_extras{};
+        pattern_settings = failed == nullptr ? std::get<chart::Chart>(read).pattern
+                                             : chart::Pattern_settings{};
     }
     if (failed != nullptr) {
         Image_width = old_width;

@@ -26,6 +26,12 @@ bool has_thread_key();
 // save; empty for a picture and a new chart.
 extern chart::Stitch_extras stitch_extras;
 
+// ---- the chart's pattern settings ----
+// How the chart's PDF pattern is made (title, paper, cell size, style, numbering, fabric,
+// strands, yarn per stitch): read from a chart file's key block by the open command,
+// written with it by the chart file save; the defaults for a picture and a new chart.
+extern chart::Pattern_settings pattern_settings;
+
 // ---- operations ----
 // The number of the message the open command shows for a file the chart library refuses:
 // 24 it cannot be opened, 25 not a picture or chart file, 26 too many rows, 27 too many

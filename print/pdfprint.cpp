@@ -32,15 +32,17 @@ std::string pattern_file_name(const char* chart_file_name) {
 void Print_pdf_pattern() {
     const std::string name = pattern_file_name(file_name);
     show_working();
+    const chart::Chart chart = Take_chart_snapshot().chart;
     pattern::Options options;
-    options.title = name.substr(0, name.size() - 4);
+    static_cast<chart::Pattern_settings&>(options) = chart.pattern;
+    if (options.title.empty()) options.title = name.substr(0, name.size() - 4);
     // A dot for every page drawn, spread over the width of the screen.
     int dots = 0;
     const auto progress = [&dots](int done, int total) {
         for (const int upto = done * 600 / total; dots < upto; dots += 4)
             outtextxy(dots, 10, ".");
     };
-    const auto made = pattern::make_pattern(Take_chart_snapshot().chart, options, progress);
+    const auto made = pattern::make_pattern(chart, options, progress);
     REDRAW = 1;
     const auto* bytes = std::get_if<std::vector<uint8_t>>(&made);
     if (bytes == nullptr || fileio::write_file_safely(name, *bytes)) {

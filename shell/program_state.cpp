@@ -254,5 +254,6 @@ void Reset_program_state() {
     menu_marker.clear();
     thread_key = {};
     stitch_extras = {};
+    pattern_settings = {};
     Clear_history();
 }

@@ -189,6 +189,27 @@ TEST(PatternCommand, AChartFileKeepsThePatternSettingsItWasMadeWith) {
     EXPECT_EQ(std::get<chart::Chart>(read).pattern, expected);
 }
 
+TEST(PatternCommand, GifchtKeepsTheSettingsThroughOpeningAndSaving) {
+    const std::string ready = test_support::make_ready_dir("convert_settings_gifcht");
+    const std::string in = picture(ready);
+    Command_run run = convert_command("--threads dmc --colours 4 --knitting round --title Cowl "
+                                      "--fabric 11 --yarn-per-stitch 1.2 '" +
+                                      in + "' '" + ready + "/COWL.CHT'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto read = chart::read_chart_file(ready + "/COWL.CHT");
+    ASSERT_TRUE(std::holds_alternative<chart::Chart>(read));
+    const chart::Pattern_settings kept = std::get<chart::Chart>(read).pattern;
+    ASSERT_EQ(kept.knitting, chart::Knitting::round);
+
+    // F2 opens the chart, F3 saves it under a new name.
+    const auto result = test_support::run_program(
+        ready, "key F2\nkey Down\nkey Enter\nkey F3\nkey Down\nkey Enter\ntype again\nkey Enter\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    read = chart::read_chart_file(ready + "/AGAIN.CHT");
+    ASSERT_TRUE(std::holds_alternative<chart::Chart>(read));
+    EXPECT_EQ(std::get<chart::Chart>(read).pattern, kept);
+}
+
 TEST(PatternCommand, AnExistingPdfIsReplacedOnlyByACompleteNewOne) {
     const std::string dir = test_support::make_temp_dir("convert_pdf_keep");
     const std::string in = picture(dir), out = dir + "/pattern.pdf";

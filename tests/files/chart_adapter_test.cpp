@@ -179,6 +179,7 @@ const Held held[] = {
     {"file_name", [] { file_name[0] = 'Z'; }},
     {"thread_key", [] { thread_key[5] = chart::Thread{"DMC", "1", "x", {1, 2, 3}}; }},
     {"stitch_extras", [] { stitch_extras.knots.push_back({2, 3, chart::Knot_kind::bead, 4}); }},
+    {"pattern_settings", [] { pattern_settings.knitting = chart::Knitting::flat; }},
     {"the screen palette", [] { set_palette_entry(3, 44); }},
     {"the screen palette", [] { set_palette_entry(0, 7); }},
 };
