@@ -1,7 +1,8 @@
 # Sample charts and pictures for the ready directory, made at build time from
 # ImageMagick's built-in pictures: charts with DMC thread keys (.cht, opened with F2) made
 # by gifcht-convert, white backgrounds left as empty stitches, and a knitting motif at a
-# knitting gauge in free yarn colours; and plain GIF pictures (F1) made by ImageMagick.
+# knitting gauge in free yarn colours, numbered for flat knitting; and plain GIF pictures
+# (F1) made by ImageMagick.
 find_program(IMAGEMAGICK_CONVERT NAMES convert PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT IMAGEMAGICK_CONVERT)
   find_program(IMAGEMAGICK_CONVERT convert)
@@ -14,7 +15,7 @@ if(IMAGEMAGICK_CONVERT AND TARGET gifcht-convert)
     "logo.cht|logo:|--stitches 160 --colours 14 --threads dmc --empty #FFFFFF"
     "wizard.cht|wizard:|--stitches 105 --rows 140 --colours 14 --threads dmc --empty #FFFFFF"
     "granite.cht|granite:|--stitches 96 --colours 6 --clean 1 --threads dmc"
-    "motif.cht|rose:|--stitches 40 --gauge 5,7 --colours 5 --threads none")
+    "motif.cht|rose:|--stitches 40 --gauge 5,7 --colours 5 --threads none --knitting flat")
   set(SAMPLE_OUTPUTS "")
   foreach(recipe ${SAMPLE_RECIPES})
     string(REPLACE "|" ";" parts "${recipe}")
