@@ -61,13 +61,12 @@ void RefineFree(benchmark::State& state) {
 }
 BENCHMARK(RefineFree)->Unit(benchmark::kMillisecond);
 
-void RefineOnDmc(benchmark::State& state) {
+void BestDmcSet(benchmark::State& state) {
     auto h = import::lab_histogram(picture().lab, picture().opaque);
-    auto seeds = import::median_cut(h, 20);
     for (auto _ : state)
-        benchmark::DoNotOptimize(import::refine_on_threads(h, seeds, dmc()));
+        benchmark::DoNotOptimize(import::best_thread_set(h, dmc(), 20));
 }
-BENCHMARK(RefineOnDmc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BestDmcSet)->Unit(benchmark::kMillisecond);
 
 void MapNearestAndDithered(benchmark::State& state) {
     const auto& p = picture();

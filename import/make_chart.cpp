@@ -38,7 +38,7 @@ std::vector<int> candidate_threads(const Thread_range& range, const std::vector<
     return all;
 }
 
-Palette thread_palette(std::span<const Weighted_colour> histogram, std::span<const Lab> seeds,
+Palette thread_palette(std::span<const Weighted_colour> histogram, int colours,
                        const Thread_range& range, const std::vector<int>& only) {
     std::vector<int> candidates = candidate_threads(range, only);
     std::vector<chart::Rgb> rgb;
@@ -46,7 +46,7 @@ Palette thread_palette(std::span<const Weighted_colour> histogram, std::span<con
         rgb.push_back({range.threads[t].r, range.threads[t].g, range.threads[t].b});
     std::vector<Lab> labs = lab_from_srgb(rgb);
     Palette p;
-    for (int k : refine_on_threads(histogram, seeds, labs)) {
+    for (int k : best_thread_set(histogram, labs, colours)) {
         const Thread_colour& thread = range.threads[candidates[k]];
         p.lab.push_back(labs[k]);
         p.threads.push_back({std::string(range.brand), thread.code, thread.name, rgb[k]});
@@ -81,7 +81,7 @@ std::vector<int> place_stitches(const Picture& picture, std::span<const uint8_t>
         options.dither ? map_dithered(picture.width, picture.height, picture.lab, keep, palette)
                        : map_nearest(picture.lab, keep, palette);
     step("cleaning confetti");
-    clean_confetti(picture.width, picture.height, map, palette, options.clean);
+    clean_confetti(picture.width, picture.height, map, palette, options.clean, picture.lab);
     if (work.kind == chart::Colourwork_kind::intarsia) {
         step("merging the small areas");
         merge_small_areas(picture.width, picture.height, map, palette, work.min_area);
@@ -110,13 +110,10 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
     std::vector<Weighted_colour> histogram = lab_histogram(picture.lab, keep);
     if (histogram.empty()) return out;
     step("choosing the colours");
-    // With a range, the threads start from where free colours settle (a few rounds of
-    // k-means), so that the refinement on threads begins near a good reduction rather
-    // than from the boxes of the median cut.
-    std::vector<Lab> seeds = median_cut(histogram, options.colours);
-    Palette palette = options.threads ? thread_palette(histogram, refine_free(histogram, seeds, 8),
-                                                       *options.threads, options.only_threads)
-                                      : free_palette(histogram, std::move(seeds));
+    Palette palette =
+        options.threads
+            ? thread_palette(histogram, options.colours, *options.threads, options.only_threads)
+            : free_palette(histogram, median_cut(histogram, options.colours));
     std::vector<int> map = place_stitches(picture, keep, palette.lab, options, step);
 
     // The colours in use, the most used first, and a symbol each.

@@ -183,122 +183,202 @@ std::vector<Lab> refine_free(std::span<const Weighted_colour> histogram, std::ve
     return centres;
 }
 
-std::vector<int> refine_on_threads(std::span<const Weighted_colour> histogram,
-                                   std::span<const Lab> seeds, std::span<const Lab> threads,
-                                   int max_rounds) {
-    if (histogram.empty() || seeds.empty() || threads.empty()) return {};
-    constexpr size_t candidates_per_cluster = 8;
-    std::vector<uint8_t> used(threads.size(), 0);
-    // The unused threads nearest to c, nearest first.
-    auto nearest_threads = [&](const Lab& c, size_t count) {
-        std::vector<std::pair<double, int>> d;
-        for (size_t t = 0; t < threads.size(); ++t)
-            d.push_back({delta_e_2000(c, threads[t]), static_cast<int>(t)});
-        count = std::min(count, d.size());
-        std::partial_sort(d.begin(), d.begin() + count, d.end());
-        std::vector<int> out;
-        for (size_t i = 0; i < count; ++i)
-            out.push_back(d[i].second);
-        return out;
-    };
-    std::vector<int> chosen;
-    for (const Lab& s : seeds)
-        for (int t : nearest_threads(s, threads.size()))
-            if (!used[t]) {
-                used[t] = 1;
-                chosen.push_back(t);
-                break;
-            }
-
-    std::vector<int> owner;
-    std::vector<double> weight(chosen.size());
-    for (int round = 0; round < max_rounds; ++round) {
-        std::vector<Lab> centres;
-        for (int t : chosen)
-            centres.push_back(threads[t]);
-        std::vector<int> next = assign(histogram, centres, owner);
-        if (next == owner) break;
-        owner = std::move(next);
-        std::vector<Sums> sums(chosen.size());
-        for (size_t i = 0; i < histogram.size(); ++i)
-            sums[owner[i]].add(histogram[i].lab, histogram[i].weight);
-        // Each cluster's candidates: the threads nearest its mean, and its own.
-        std::vector<std::vector<int>> candidates(chosen.size());
-        for (size_t k = 0; k < chosen.size(); ++k) {
-            if (sums[k].weight == 0) continue;
-            candidates[k] = nearest_threads(sums[k].mean(), candidates_per_cluster);
-            candidates[k].push_back(chosen[k]);
-        }
-        // What each candidate would cost its cluster: every colour's share worked out in
-        // parallel, then added up.
-        const size_t slots = candidates_per_cluster + 1;
-        std::vector<double> share(histogram.size() * slots, 0.0);
-        parallel_for(histogram.size(), [&](size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i) {
-                const std::vector<int>& c = candidates[owner[i]];
-                for (size_t j = 0; j < c.size(); ++j)
-                    share[i * slots + j] =
-                        histogram[i].weight * delta_e_2000(histogram[i].lab, threads[c[j]]);
-            }
-        });
-        std::vector<std::vector<double>> cost(chosen.size());
-        for (size_t k = 0; k < chosen.size(); ++k)
-            cost[k].assign(candidates[k].size(), 0.0);
-        for (size_t i = 0; i < histogram.size(); ++i)
-            for (size_t j = 0; j < cost[owner[i]].size(); ++j)
-                cost[owner[i]][j] += share[i * slots + j];
-
-        // The clusters choose in order of weight, each the cheapest thread still free.
-        std::vector<size_t> by_weight(chosen.size());
-        std::iota(by_weight.begin(), by_weight.end(), size_t{0});
-        std::sort(by_weight.begin(), by_weight.end(),
-                  [&](size_t x, size_t y) { return sums[x].weight > sums[y].weight; });
-        bool moved = false;
-        for (size_t k : by_weight) {
-            if (sums[k].weight == 0) continue;
-            int best = chosen[k];
-            double best_cost = std::numeric_limits<double>::infinity();
-            for (size_t j = 0; j < candidates[k].size(); ++j) {
-                int t = candidates[k][j];
-                if (used[t] && t != chosen[k]) continue;
-                if (cost[k][j] < best_cost) best_cost = cost[k][j], best = t;
-            }
-            if (best != chosen[k]) {
-                used[chosen[k]] = 0;
-                used[best] = 1;
-                chosen[k] = best;
-                moved = true;
-            }
-        }
-        // A cluster left without colours takes the unused thread nearest the colour that
-        // is served worst.
-        for (size_t k = 0; k < chosen.size(); ++k)
-            if (sums[k].weight == 0) {
-                std::vector<Lab> now;
-                for (int t : chosen)
-                    now.push_back(threads[t]);
-                const Lab& worst = histogram[worst_served(histogram, now, owner)].lab;
-                for (int t : nearest_threads(worst, threads.size()))
-                    if (!used[t]) {
-                        used[chosen[k]] = 0;
-                        used[t] = 1;
-                        chosen[k] = t;
-                        moved = true;
-                        break;
-                    }
-            }
-        for (size_t k = 0; k < chosen.size(); ++k)
-            weight[k] = sums[k].weight;
-        if (!moved) break;
+std::vector<Weighted_colour> coarser_histogram(std::span<const Weighted_colour> histogram,
+                                               size_t max_colours) {
+    std::vector<Weighted_colour> out(histogram.begin(), histogram.end());
+    for (float size = 2 * cell_size; out.size() > max_colours && size <= 256; size *= 2) {
+        std::unordered_map<uint32_t, Sums> cells;
+        auto bucket = [size](float v, float offset) {
+            return static_cast<uint32_t>(
+                std::clamp(std::lround(v / size + offset), 0L, 1023L));
+        };
+        for (const Weighted_colour& c : histogram)
+            cells[bucket(c.lab.L, 0) << 20 | bucket(c.lab.a, 512) << 10 | bucket(c.lab.b, 512)]
+                .add(c.lab, c.weight);
+        std::vector<std::pair<uint32_t, Sums>> sorted(cells.begin(), cells.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        out.clear();
+        for (const auto& [key, sums] : sorted)
+            out.push_back({sums.mean(), sums.weight});
     }
-    // The final weights of the chosen threads, to drop the unused and order the rest.
-    std::vector<Lab> centres;
+    return out;
+}
+
+Distance_table distance_table(std::span<const Weighted_colour> histogram,
+                              std::span<const Lab> candidates) {
+    Distance_table table{histogram.size(), candidates.size(), {}};
+    table.d.resize(table.colours * table.candidates);
+    parallel_for(
+        histogram.size(),
+        [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                for (size_t t = 0; t < candidates.size(); ++t)
+                    table.d[i * table.candidates + t] =
+                        static_cast<float>(delta_e_2000(histogram[i].lab, candidates[t]));
+        },
+        64);
+    return table;
+}
+
+double total_difference(const Distance_table& table, std::span<const Weighted_colour> histogram,
+                        std::span<const int> chosen) {
+    double total = 0;
+    for (size_t i = 0; i < table.colours; ++i) {
+        float best = std::numeric_limits<float>::infinity();
+        for (int t : chosen)
+            best = std::min(best, table.at(i, t));
+        total += histogram[i].weight * best;
+    }
+    return total;
+}
+
+namespace {
+
+// What each histogram colour is served by: its nearest and second nearest chosen candidate
+// (by position in the chosen list) and their differences.
+struct Service {
+    std::vector<int> first, second;
+    std::vector<float> d1, d2;
+};
+
+void serve(const Distance_table& table, const std::vector<int>& chosen, size_t i, Service& s) {
+    constexpr float none = std::numeric_limits<float>::infinity();
+    s.first[i] = s.second[i] = -1;
+    s.d1[i] = s.d2[i] = none;
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        float d = table.at(i, chosen[k]);
+        if (d < s.d1[i]) {
+            s.second[i] = s.first[i], s.d2[i] = s.d1[i];
+            s.first[i] = static_cast<int>(k), s.d1[i] = d;
+        } else if (d < s.d2[i]) {
+            s.second[i] = static_cast<int>(k), s.d2[i] = d;
+        }
+    }
+}
+
+Service service_of(const Distance_table& table, const std::vector<int>& chosen) {
+    Service s{std::vector<int>(table.colours), std::vector<int>(table.colours),
+              std::vector<float>(table.colours), std::vector<float>(table.colours)};
+    parallel_for(table.colours, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            serve(table, chosen, i, s);
+    });
+    return s;
+}
+
+// A parallel sum over the histogram's colours of term(i), added up in a fixed order so that
+// the result never depends on how the work was shared out.
+template <class Term> double histogram_sum(size_t colours, Term term) {
+    constexpr size_t block = 1024;
+    std::vector<double> part((colours + block - 1) / block, 0.0);
+    parallel_for(
+        part.size(),
+        [&](size_t begin, size_t end) {
+            for (size_t b = begin; b < end; ++b)
+                for (size_t i = b * block; i < std::min(colours, (b + 1) * block); ++i)
+                    part[b] += term(i);
+        },
+        1);
+    return std::accumulate(part.begin(), part.end(), 0.0);
+}
+
+} // namespace
+
+std::vector<int> greedy_choice(const Distance_table& table,
+                               std::span<const Weighted_colour> histogram, int n) {
+    std::vector<int> chosen;
+    if (table.colours == 0 || table.candidates == 0) return chosen;
+    std::vector<float> current(table.colours, std::numeric_limits<float>::infinity());
+    std::vector<uint8_t> taken(table.candidates, 0);
+    std::vector<double> total(table.candidates);
+    while (static_cast<int>(chosen.size()) < n) {
+        // What the total would be with each candidate added.
+        parallel_for(
+            table.candidates,
+            [&](size_t begin, size_t end) {
+                for (size_t t = begin; t < end; ++t) {
+                    if (taken[t]) continue;
+                    double sum = 0;
+                    for (size_t i = 0; i < table.colours; ++i)
+                        sum += histogram[i].weight * std::min(current[i], table.at(i, t));
+                    total[t] = sum;
+                }
+            },
+            8);
+        int best = -1;
+        for (size_t t = 0; t < table.candidates; ++t)
+            if (!taken[t] && (best < 0 || total[t] < total[best])) best = static_cast<int>(t);
+        if (best < 0) break;
+        double now = 0;
+        for (size_t i = 0; i < table.colours && !chosen.empty(); ++i)
+            now += histogram[i].weight * current[i];
+        if (!chosen.empty() && !(total[best] < now)) break;
+        taken[best] = 1;
+        chosen.push_back(best);
+        for (size_t i = 0; i < table.colours; ++i)
+            current[i] = std::min(current[i], table.at(i, best));
+    }
+    return chosen;
+}
+
+std::vector<int> swap_refine(const Distance_table& table,
+                             std::span<const Weighted_colour> histogram, std::vector<int> chosen) {
+    if (chosen.size() < 1 || chosen.size() >= table.candidates) return chosen;
+    std::vector<uint8_t> taken(table.candidates, 0);
     for (int t : chosen)
-        centres.push_back(threads[t]);
-    owner = assign(histogram, centres);
-    std::fill(weight.begin(), weight.end(), 0.0);
-    for (size_t i = 0; i < histogram.size(); ++i)
-        weight[owner[i]] += histogram[i].weight;
+        taken[t] = 1;
+    Service s = service_of(table, chosen);
+    const size_t n = chosen.size();
+    // A swap must lower the total by more than rounding could, so that the search ends.
+    const double least_gain = 1e-9 * histogram_sum(table.colours, [&](size_t i) {
+        return histogram[i].weight * s.d1[i];
+    }) + 1e-12;
+    std::vector<double> loss(n);
+    for (bool improved = true; improved;) {
+        improved = false;
+        for (size_t t = 0; t < table.candidates; ++t) {
+            if (taken[t]) continue;
+            // With t added, each colour gains what t serves it better; each chosen k, taken
+            // away, costs its own colours the step to their next best (t or their second).
+            std::fill(loss.begin(), loss.end(), 0.0);
+            double gain = 0;
+            for (size_t i = 0; i < table.colours; ++i) {
+                const double w = histogram[i].weight;
+                const float d = table.at(i, t);
+                if (d < s.d1[i]) {
+                    gain += w * (s.d1[i] - d);
+                } else {
+                    loss[s.first[i]] += w * (std::min(d, s.d2[i]) - s.d1[i]);
+                }
+            }
+            size_t out = 0;
+            for (size_t k = 1; k < n; ++k)
+                if (loss[k] < loss[out]) out = k;
+            if (gain - loss[out] <= least_gain) continue;
+            taken[chosen[out]] = 0;
+            taken[t] = 1;
+            chosen[out] = static_cast<int>(t);
+            s = service_of(table, chosen);
+            improved = true;
+        }
+    }
+    return chosen;
+}
+
+std::vector<int> best_thread_set(std::span<const Weighted_colour> histogram,
+                                 std::span<const Lab> threads, int n) {
+    // The search reads every colour's difference to every thread many times: a histogram
+    // of more colours than this is gathered in coarser cells for it.
+    constexpr size_t most_colours = 24000;
+    std::vector<Weighted_colour> h = coarser_histogram(histogram, most_colours);
+    Distance_table table = distance_table(h, threads);
+    std::vector<int> chosen = swap_refine(table, h, greedy_choice(table, h, n));
+    // The most used first; those that serve no colour are left out.
+    Service s = service_of(table, chosen);
+    std::vector<double> weight(chosen.size(), 0.0);
+    for (size_t i = 0; i < h.size(); ++i)
+        weight[s.first[i]] += h[i].weight;
     std::vector<size_t> order(chosen.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -357,7 +437,7 @@ std::vector<int> map_dithered(int width, int height, std::span<const Lab> pixels
 }
 
 void clean_confetti(int width, int height, std::vector<int>& map, std::span<const Lab> palette,
-                    int min_size) {
+                    int min_size, std::span<const Lab> pixels) {
     if (min_size <= 1 || palette.empty()) return;
     size_t n = palette.size();
     std::vector<double> difference(n * n);
@@ -408,8 +488,21 @@ void clean_confetti(int width, int height, std::vector<int>& map, std::span<cons
             changed = true;
             if (touches_merged) continue;
             int best = beside[0];
-            for (int c : beside)
-                if (difference[colour * n + c] < difference[colour * n + best]) best = c;
+            if (pixels.empty()) {
+                for (int c : beside)
+                    if (difference[colour * n + c] < difference[colour * n + best]) best = c;
+            } else {
+                // The neighbouring colour that serves the island's own pixels best.
+                double best_cost = std::numeric_limits<double>::infinity();
+                std::sort(beside.begin(), beside.end());
+                beside.erase(std::unique(beside.begin(), beside.end()), beside.end());
+                for (int c : beside) {
+                    double cost = 0;
+                    for (size_t i : island)
+                        cost += delta_e_2000(pixels[i], palette[c]);
+                    if (cost < best_cost) best_cost = cost, best = c;
+                }
+            }
             for (size_t i : island)
                 map[i] = best, merged[i] = 1;
         }

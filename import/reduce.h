@@ -1,7 +1,7 @@
 // The colour reduction, as small steps over a picture in CIELAB: a histogram of its
-// colours, a seed palette by median cut, k-means refinement with CIEDE2000 assignment
-// (free colours, or every centre a real thread of a range), the mapping of each stitch to
-// a palette colour (nearest, or Floyd-Steinberg in CIELAB), and the cleaning of confetti.
+// colours, a seed palette by median cut and k-means refinement with CIEDE2000 assignment
+// for free colours, a search for the best set of threads of a range, the mapping of each
+// stitch to a palette colour (nearest, or Floyd-Steinberg), and the cleaning of confetti.
 #pragma once
 
 #include <cstdint>
@@ -40,14 +40,43 @@ int nearest(const Lab& c, std::span<const Lab> palette, int hint = -1);
 std::vector<Lab> refine_free(std::span<const Weighted_colour> histogram, std::vector<Lab> centres,
                              int max_rounds = 16);
 
-// The same refinement with every centre one of the threads (their CIELAB colours): the
-// seeds go to their nearest unused threads; in each round each colour goes to its nearest
-// chosen thread and each cluster takes, among the threads nearest its mean and its own, the
-// one with the least total CIEDE2000 to its colours. Gives distinct thread indices, the
-// most used first; fewer than the seeds when clusters come together.
-std::vector<int> refine_on_threads(std::span<const Weighted_colour> histogram,
-                                   std::span<const Lab> seeds, std::span<const Lab> threads,
-                                   int max_rounds = 16);
+// The colours of a histogram gathered again in cells of cell_size CIELAB units (a
+// multiple of one), until there are at most max_colours: the same weights, fewer colours,
+// for searches that look at every colour many times.
+std::vector<Weighted_colour> coarser_histogram(std::span<const Weighted_colour> histogram,
+                                               size_t max_colours);
+
+// The CIEDE2000 of every histogram colour to every candidate colour, computed once (in
+// parallel) for the searches that follow, which read it many times.
+struct Distance_table {
+    size_t colours = 0, candidates = 0;
+    std::vector<float> d; // row by row: colour i, candidate t at i * candidates + t
+    float at(size_t i, size_t t) const { return d[i * candidates + t]; }
+};
+Distance_table distance_table(std::span<const Weighted_colour> histogram,
+                              std::span<const Lab> candidates);
+
+// The weighted total of the histogram's differences, every colour to its nearest chosen
+// candidate.
+double total_difference(const Distance_table& table, std::span<const Weighted_colour> histogram,
+                        std::span<const int> chosen);
+
+// At most n candidates chosen one at a time, each the one that lowers the weighted total
+// most with the others chosen before it (the lowest index among equals); stops early when
+// no candidate lowers it.
+std::vector<int> greedy_choice(const Distance_table& table,
+                               std::span<const Weighted_colour> histogram, int n);
+
+// The chosen candidates improved by swaps of one chosen for one not chosen, each taken as
+// soon as it lowers the weighted total, until no swap lowers it.
+std::vector<int> swap_refine(const Distance_table& table,
+                             std::span<const Weighted_colour> histogram, std::vector<int> chosen);
+
+// The best set of at most n threads (their CIELAB colours) for the histogram, every colour
+// taking its nearest thread of the set: a greedy choice, then swaps until none lowers the
+// total. Distinct thread indices, the most used first; those no colour takes are dropped.
+std::vector<int> best_thread_set(std::span<const Weighted_colour> histogram,
+                                 std::span<const Lab> threads, int n);
 
 // Each pixel's palette index, -1 where keep is 0: the nearest colour.
 std::vector<int> map_nearest(std::span<const Lab> pixels, std::span<const uint8_t> keep,
@@ -58,9 +87,11 @@ std::vector<int> map_dithered(int width, int height, std::span<const Lab> pixels
                               std::span<const uint8_t> keep, std::span<const Lab> palette);
 
 // Merges every island (stitches of one colour joined side by side) of fewer than min_size
-// stitches into the neighbouring colour most like its own, until none is left that has a
-// neighbour; -1 stitches are empty and stay so. min_size 1 or less changes nothing.
+// stitches into a neighbouring colour, until none is left that has a neighbour: given the
+// picture's pixels, the neighbouring colour nearest to the island's own pixels (the least
+// total CIEDE2000), else the one most like the island's colour. -1 stitches are empty and
+// stay so. min_size 1 or less changes nothing.
 void clean_confetti(int width, int height, std::vector<int>& map, std::span<const Lab> palette,
-                    int min_size);
+                    int min_size, std::span<const Lab> pixels = {});
 
 } // namespace import

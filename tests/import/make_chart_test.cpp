@@ -147,9 +147,8 @@ TEST(MakeChart, NeverMoreColoursThanAsked) {
 
 namespace {
 
-// The thread range is part of the reduction: on a real picture the threads chosen (from the
-// start the converter gives them) serve its colours better than the free colours rounded to
-// their nearest threads afterwards.
+// The thread range is part of the reduction: on a real picture the threads chosen serve its
+// colours better than the free colours rounded to their nearest threads afterwards.
 TEST(MakeChart, ThreadsChosenInTheReductionBeatRoundingAfterIt) {
     import::start_vips("test");
     std::string dir = test_support::make_temp_dir("make_chart_round");
@@ -174,7 +173,7 @@ TEST(MakeChart, ThreadsChosenInTheReductionBeatRoundingAfterIt) {
     for (int n : {4, 8, 16}) {
         auto seeds = import::median_cut(h, n);
         std::vector<import::Lab> ours, rounded;
-        for (int t : import::refine_on_threads(h, import::refine_free(h, seeds, 8), threads))
+        for (int t : import::best_thread_set(h, threads, n))
             ours.push_back(threads[t]);
         for (const auto& c : import::refine_free(h, seeds))
             rounded.push_back(threads[import::nearest(c, threads)]);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 #include <set>
@@ -113,34 +114,97 @@ TEST(RefineFree, ACentreWithoutColoursMovesToTheWorstServed) {
 // A small thread range: three reds, a green, a blue.
 const std::vector<Lab> threads = {{50, 70, 50}, {55, 75, 55}, {45, 65, 40}, green, blue};
 
-TEST(RefineOnThreads, PicksTheThreadsThatArePresent) {
+TEST(BestThreadSet, PicksTheThreadsThatArePresent) {
     std::vector<Lab> pixels(300, threads[1]);
     pixels.insert(pixels.end(), 200, threads[4]);
     auto h = histogram_of(pixels);
-    auto chosen = import::refine_on_threads(h, import::median_cut(h, 2), threads);
-    EXPECT_EQ(chosen, (std::vector<int>{1, 4})) << "distinct, the most used first";
+    EXPECT_EQ(import::best_thread_set(h, threads, 2), (std::vector<int>{1, 4}))
+        << "distinct, the most used first";
 }
 
-// Two close clusters that reduce-then-round would send to one thread (their mean lies by
-// the middle red) are kept apart on two threads, and every colour is a range thread.
-TEST(RefineOnThreads, ChoosesAsPartOfTheReductionNotAfterIt) {
+// Two close clusters whose mean lies by the middle red are kept apart on their own threads.
+TEST(BestThreadSet, KeepsCloseClustersApart) {
     std::vector<Lab> pixels(200, threads[0]);
     pixels.insert(pixels.end(), 200, threads[2]);
     pixels.insert(pixels.end(), 200, blue);
-    auto h = histogram_of(pixels);
-    auto chosen = import::refine_on_threads(h, import::median_cut(h, 3), threads);
-    std::set<int> got(chosen.begin(), chosen.end());
-    EXPECT_EQ(got, (std::set<int>{0, 2, 4}));
+    auto chosen = import::best_thread_set(histogram_of(pixels), threads, 3);
+    EXPECT_EQ(std::set<int>(chosen.begin(), chosen.end()), (std::set<int>{0, 2, 4}));
 }
 
-TEST(RefineOnThreads, FewerThreadsWhenSeedsShareOne) {
-    std::vector<Lab> pixels(100, green);
-    auto h = histogram_of(pixels);
-    auto chosen = import::refine_on_threads(h, std::vector<Lab>{green, green, green}, threads);
-    ASSERT_FALSE(chosen.empty());
-    EXPECT_EQ(chosen[0], 3);
-    EXPECT_EQ(std::set<int>(chosen.begin(), chosen.end()).size(), chosen.size());
-    EXPECT_EQ(chosen.size(), 1u) << "the other seeds find no colours of their own";
+TEST(BestThreadSet, FewerThreadsWhenFewerServe) {
+    auto h = histogram_of(std::vector<Lab>(100, green));
+    EXPECT_EQ(import::best_thread_set(h, threads, 3), (std::vector<int>{3}));
+    EXPECT_TRUE(import::best_thread_set({}, threads, 3).empty());
+}
+
+TEST(DistanceTable, EveryColourToEveryCandidate) {
+    auto h = histogram_of(cloud(grey, 50, 30, 7));
+    auto table = import::distance_table(h, threads);
+    ASSERT_EQ(table.colours, h.size());
+    ASSERT_EQ(table.candidates, threads.size());
+    for (size_t i = 0; i < h.size(); ++i)
+        for (size_t t = 0; t < threads.size(); ++t)
+            EXPECT_EQ(table.at(i, t), static_cast<float>(import::delta_e_2000(h[i].lab, threads[t])));
+}
+
+// A table typed in: four colours of weight 1; candidate 0 serves all of them a little, 1
+// the first two exactly, 2 the last two exactly.
+import::Distance_table typed_table() {
+    return {4, 3, {4, 0, 10, 4, 0, 10, 4, 10, 0, 4, 10, 0}};
+}
+const std::vector<Weighted_colour> four_colours(4, Weighted_colour{{}, 1.0});
+
+// The greedy choice takes the all-round candidate first and keeps it; a swap finds the
+// pair that serves every colour exactly.
+TEST(GreedyAndSwaps, SwapsMendWhatTheGreedyChoiceMisses) {
+    auto table = typed_table();
+    auto greedy = import::greedy_choice(table, four_colours, 2);
+    EXPECT_EQ(greedy, (std::vector<int>{0, 1}));
+    EXPECT_EQ(import::total_difference(table, four_colours, greedy), 8);
+    auto swapped = import::swap_refine(table, four_colours, greedy);
+    EXPECT_EQ(std::set<int>(swapped.begin(), swapped.end()), (std::set<int>{1, 2}));
+    EXPECT_EQ(import::total_difference(table, four_colours, swapped), 0);
+}
+
+// On random pictures and ranges the swaps never lose to the greedy choice, and end where no
+// single swap lowers the total (checked by trying every one).
+TEST(GreedyAndSwaps, EndWhereNoSwapHelps) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> L(0, 100), ab(-80, 80);
+    for (int trial = 0; trial < 6; ++trial) {
+        std::vector<Lab> pixels, range;
+        for (int i = 0; i < 400; ++i)
+            pixels.push_back({L(random), ab(random), ab(random)});
+        for (int t = 0; t < 40; ++t)
+            range.push_back({L(random), ab(random), ab(random)});
+        auto h = histogram_of(pixels);
+        auto table = import::distance_table(h, range);
+        const int n = 2 + trial;
+        auto greedy = import::greedy_choice(table, h, n);
+        auto best = import::swap_refine(table, h, greedy);
+        ASSERT_EQ(best.size(), static_cast<size_t>(n));
+        EXPECT_EQ(std::set<int>(best.begin(), best.end()).size(), best.size());
+        const double total = import::total_difference(table, h, best);
+        EXPECT_LE(total, import::total_difference(table, h, greedy));
+        for (size_t k = 0; k < best.size(); ++k)
+            for (int t = 0; t < 40; ++t) {
+                if (std::find(best.begin(), best.end(), t) != best.end()) continue;
+                auto other = best;
+                other[k] = t;
+                EXPECT_GE(import::total_difference(table, h, other), total * (1 - 1e-9))
+                    << "trial " << trial << ": swapping " << best[k] << " for " << t;
+            }
+    }
+}
+
+TEST(CoarserHistogram, FewerColoursOfTheSameWeight) {
+    auto h = histogram_of(cloud(grey, 3000, 40, 3));
+    ASSERT_GT(h.size(), 1000u);
+    auto coarse = import::coarser_histogram(h, 500);
+    EXPECT_LE(coarse.size(), 500u);
+    EXPECT_GT(coarse.size(), 20u);
+    EXPECT_NEAR(weight_of(coarse), weight_of(h), 1e-9);
+    EXPECT_EQ(import::coarser_histogram(h, h.size()).size(), h.size()) << "small enough already";
 }
 
 TEST(MapNearest, EachKeptPixelToItsNearestColour) {
