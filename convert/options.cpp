@@ -118,7 +118,7 @@ std::vector<Option_spec> make_table() {
                      o.only_file = std::string(v);
                      return std::nullopt;
                  }});
-    t.push_back({"dither", "MODE", "none (default) or fs (Floyd-Steinberg in CIELAB)",
+    t.push_back({"dither", "MODE", "none (default) or fs (Floyd-Steinberg in linear light)",
                  [](Options& o, V v) -> std::optional<Value_error> {
                      std::string m = lower(v);
                      if (m != "none" && m != "fs") return "must be none or fs";

@@ -113,7 +113,7 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
     Palette palette =
         options.threads
             ? thread_palette(histogram, options.colours, *options.threads, options.only_threads)
-            : free_palette(histogram, median_cut(histogram, options.colours));
+            : free_palette(histogram, medoid_seeds(histogram, options.colours));
     std::vector<int> map = place_stitches(picture, keep, palette.lab, options, step);
 
     // The colours in use, the most used first, and a symbol each.

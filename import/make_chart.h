@@ -21,7 +21,7 @@ struct Reduce_options {
     int colours = 12;                    // 1..253
     std::optional<Thread_range> threads; // none: free colours
     std::vector<int> only_threads;       // indices in threads: choose among these alone
-    bool dither = false;                 // Floyd-Steinberg in CIELAB
+    bool dither = false;                 // Floyd-Steinberg in linear light
     int clean = 2;                       // islands smaller than this are merged
     std::optional<chart::Rgb> empty;     // stitches within CIEDE2000 2.0 of it are empty
     chart::Gauge gauge;

@@ -8,6 +8,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include <vips/vips.h>
+
 #include "import/parallel.h"
 
 namespace import {
@@ -389,6 +391,19 @@ std::vector<int> best_thread_set(std::span<const Weighted_colour> histogram,
     return out;
 }
 
+std::vector<Lab> medoid_seeds(std::span<const Weighted_colour> histogram, int n) {
+    constexpr size_t most_colours = 8000, most_candidates = 1000;
+    std::vector<Weighted_colour> h = coarser_histogram(histogram, most_colours);
+    std::vector<Lab> candidates;
+    for (const Weighted_colour& c : coarser_histogram(histogram, most_candidates))
+        candidates.push_back(c.lab);
+    Distance_table table = distance_table(h, candidates);
+    std::vector<Lab> out;
+    for (int k : swap_refine(table, h, greedy_choice(table, h, n)))
+        out.push_back(candidates[k]);
+    return out;
+}
+
 std::vector<int> map_nearest(std::span<const Lab> pixels, std::span<const uint8_t> keep,
                              std::span<const Lab> palette) {
     std::vector<int> map(pixels.size(), -1);
@@ -400,27 +415,63 @@ std::vector<int> map_nearest(std::span<const Lab> pixels, std::span<const uint8_
     return map;
 }
 
+namespace {
+
+using Linear = std::array<float, 3>;
+
+// The share of each stitch's error that goes on to its neighbours.
+constexpr float carried_share = 0.85f;
+
+// A CIELAB colour in linear-light RGB (libvips' scRGB, D65) and back.
+Linear linear_of(const Lab& c) {
+    float x, y, z;
+    Linear out;
+    vips_col_Lab2XYZ(c.L, c.a, c.b, &x, &y, &z);
+    vips_col_XYZ2scRGB(x, y, z, &out[0], &out[1], &out[2]);
+    return out;
+}
+
+Lab lab_of(const Linear& c) {
+    float x, y, z;
+    Lab out;
+    vips_col_scRGB2XYZ(c[0], c[1], c[2], &x, &y, &z);
+    vips_col_XYZ2Lab(x, y, z, &out.L, &out.a, &out.b);
+    return out;
+}
+
+} // namespace
+
 std::vector<int> map_dithered(int width, int height, std::span<const Lab> pixels,
                               std::span<const uint8_t> keep, std::span<const Lab> palette) {
     std::vector<int> map(pixels.size(), -1);
     if (palette.empty()) return map;
+    std::vector<Linear> shade(palette.size());
+    for (size_t k = 0; k < palette.size(); ++k)
+        shade[k] = linear_of(palette[k]);
     // The error carried into this row and the next, one entry per column and a margin.
-    std::vector<std::array<float, 3>> here(width + 2), below(width + 2);
+    std::vector<Linear> here(width + 2), below(width + 2);
     for (int y = 0; y < height; ++y) {
-        std::fill(below.begin(), below.end(), std::array<float, 3>{});
-        for (int x = 0; x < width; ++x) {
+        std::fill(below.begin(), below.end(), Linear{});
+        // Every other row right to left, so that the error does not drift one way.
+        const int step = y % 2 == 0 ? 1 : -1;
+        for (int n = 0; n < width; ++n) {
+            const int x = step > 0 ? n : width - 1 - n;
             size_t i = static_cast<size_t>(y) * width + x;
             if (!keep[i]) continue;
-            const std::array<float, 3>& e = here[x + 1];
-            Lab want{std::clamp(pixels[i].L + e[0], 0.0f, 100.0f),
-                     std::clamp(pixels[i].a + e[1], -128.0f, 127.0f),
-                     std::clamp(pixels[i].b + e[2], -128.0f, 127.0f)};
-            int k = nearest(want, palette);
+            const Linear own = linear_of(pixels[i]);
+            // Only part of the error is carried, and what is wanted stays a colour that can
+            // be shown: full error makes stitch-sized noise that the eye does not average
+            // away (measured on photographs seen slightly blurred).
+            Linear want;
+            for (int c = 0; c < 3; ++c)
+                want[c] = std::clamp(own[c] + carried_share * here[x + 1][c], 0.0f, 1.0f);
+            int k = nearest(lab_of(want), palette);
             map[i] = k;
-            std::array<float, 3> error{want.L - palette[k].L, want.a - palette[k].a,
-                                       want.b - palette[k].b};
-            auto spread = [&](std::vector<std::array<float, 3>>& row, int dx, int dy, float share) {
-                int nx = x + dx, ny = y + dy;
+            Linear error;
+            for (int c = 0; c < 3; ++c)
+                error[c] = want[c] - shade[k][c];
+            auto spread = [&](std::vector<Linear>& row, int dx, int dy, float share) {
+                int nx = x + dx * step, ny = y + dy;
                 if (nx < 0 || nx >= width || ny >= height) return;
                 if (!keep[static_cast<size_t>(ny) * width + nx]) return;
                 for (int c = 0; c < 3; ++c)

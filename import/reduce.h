@@ -29,6 +29,10 @@ std::vector<Weighted_colour> lab_histogram(std::span<const Lab> pixels,
 // box gives its weighted mean.
 std::vector<Lab> median_cut(std::span<const Weighted_colour> histogram, int n);
 
+// At most n seeds for free colours: the best set of n among the histogram's own colours
+// (gathered in coarser cells), by the same greedy choice and swaps as for threads.
+std::vector<Lab> medoid_seeds(std::span<const Weighted_colour> histogram, int n);
+
 // Index of the palette colour nearest to c by CIEDE2000 (the first of equals); hint, when
 // it is an index of the palette, is a likely answer to try first.
 int nearest(const Lab& c, std::span<const Lab> palette, int hint = -1);
@@ -81,8 +85,10 @@ std::vector<int> best_thread_set(std::span<const Weighted_colour> histogram,
 // Each pixel's palette index, -1 where keep is 0: the nearest colour.
 std::vector<int> map_nearest(std::span<const Lab> pixels, std::span<const uint8_t> keep,
                              std::span<const Lab> palette);
-// The same with Floyd-Steinberg error diffusion in CIELAB, left to right on every row; the
-// error reaches only kept pixels.
+// The same with Floyd-Steinberg error diffusion in linear-light RGB, each row the other way
+// from the one before: each pixel, with the error carried to it, takes the colour nearest by
+// CIEDE2000, and 85% of what it misses goes on to its neighbours. The error reaches only
+// kept pixels.
 std::vector<int> map_dithered(int width, int height, std::span<const Lab> pixels,
                               std::span<const uint8_t> keep, std::span<const Lab> palette);
 

@@ -217,13 +217,16 @@ TEST(MapNearest, EachKeptPixelToItsNearestColour) {
 TEST(MapDithered, AFlatGreyBecomesAMixOfBlackAndWhite) {
     import::start_vips("test");
     const int w = 40, h = 40;
-    // Mid grey in lightness is not half the light; compare the mean lightness instead.
+    // Mid grey in lightness (L 50) is 18.4% of white's light: dithered in linear light
+    // about a fifth to a quarter of the stitches are white (the error that would take a
+    // stitch below black is not carried), not the half that lightness would give.
     std::vector<Lab> pixels(w * h, grey);
     std::vector<uint8_t> keep(w * h, 1);
     std::vector<Lab> palette = {black, white};
     auto map = import::map_dithered(w, h, pixels, keep, palette);
     int whites = static_cast<int>(std::count(map.begin(), map.end(), 1));
-    EXPECT_NEAR(whites, w * h / 2, w * h / 20);
+    EXPECT_GT(whites, w * h * 0.17);
+    EXPECT_LT(whites, w * h * 0.30);
     auto plain = import::map_nearest(pixels, keep, palette);
     EXPECT_TRUE(std::all_of(plain.begin(), plain.end(), [&](int k) { return k == plain[0]; }));
 }
@@ -287,6 +290,19 @@ TEST(CleanConfetti, MergesSmallIslandsIntoTheMostSimilarNeighbour) {
         }
         EXPECT_EQ(got, c.after) << c.name;
     }
+}
+
+// Given the picture, a lone stitch goes to the neighbouring colour nearest its own pixel:
+// here an orange stitch whose pixel is almost white, between red and white, goes white.
+TEST(CleanConfetti, WithThePictureTheIslandsOwnPixelsDecide) {
+    const std::vector<Lab> palette = {red, {55, 70, 70}, white};
+    std::vector<int> map = {0, 0, 1, 2, 2};
+    std::vector<Lab> pixels = {red, red, {92, 4, 4}, white, white};
+    import::clean_confetti(5, 1, map, palette, 2, pixels);
+    EXPECT_EQ(map, (std::vector<int>{0, 0, 2, 2, 2}));
+    map = {0, 0, 1, 2, 2};
+    import::clean_confetti(5, 1, map, palette, 2);
+    EXPECT_EQ(map, (std::vector<int>{0, 0, 0, 2, 2})) << "without it, the like colour";
 }
 
 TEST(CleanConfetti, LeavesNoIslandSmallerThanAsked) {
