@@ -13,10 +13,10 @@
 //                                           choice then one-for-one swaps, every pixel
 //                                           its nearest thread of the set
 #include <cstdio>
-#include <map>
-#include <tuple>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vips/vips8>
 
 #include "import/colour.h"

@@ -125,12 +125,14 @@ std::vector<Option_spec> make_table() {
                      o.reduce.dither = m == "fs";
                      return std::nullopt;
                  }});
-    t.push_back({"clean", "N", "merge islands of fewer than N stitches (1 to 100, default 2; 1, no cleaning, with "
-                 "--dither fs)",
-                 [](Options& o, V v) {
-                     o.clean_given = true;
-                     return set_count(o.reduce.clean, v, 1, 100, "stitches");
-                 }});
+    t.push_back(
+        {"clean", "N",
+         "merge islands of fewer than N stitches (1 to 100, default 2; 1, no cleaning, with "
+         "--dither fs)",
+         [](Options& o, V v) {
+             o.clean_given = true;
+             return set_count(o.reduce.clean, v, 1, 100, "stitches");
+         }});
     t.push_back({"empty", "#RRGGBB", "stitches of this colour (within CIEDE2000 2.0) are empty",
                  [](Options& o, V v) -> std::optional<Value_error> {
                      o.reduce.empty = hex_colour(v);
@@ -289,9 +291,8 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
             return Usage_error{shown, wrong->text, wrong->out_of_range};
         o.given.emplace_back(name, value.value_or(""));
         static constexpr std::string_view making_the_chart[] = {
-            "stitches",   "rows",    "width", "height",  "gauge",   "colours",
-            "threads",    "only",    "dither", "clean",  "empty",   "colourwork",
-            "per-row",    "float",   "min-area"};
+            "stitches", "rows",  "width", "height",     "gauge",   "colours", "threads", "only",
+            "dither",   "clean", "empty", "colourwork", "per-row", "float",   "min-area"};
         const std::string option = "--" + name;
         if (std::find(std::begin(making_the_chart), std::end(making_the_chart), name) !=
                 std::end(making_the_chart) &&

@@ -95,8 +95,8 @@ std::variant<std::vector<int>, std::string> owned_threads(const import::Thread_r
     Collector owned{range, {}};
     std::vector<std::string_view> lines = lines_of(text);
     // A key file starts with its header line; the brand and code columns are found by name.
-    std::vector<std::string> header = lines.empty() ? std::vector<std::string>{}
-                                                    : csv_fields(trimmed(lines[0]));
+    std::vector<std::string> header =
+        lines.empty() ? std::vector<std::string>{} : csv_fields(trimmed(lines[0]));
     auto column = [&](std::string_view name) -> std::optional<size_t> {
         auto it = std::find(header.begin(), header.end(), name);
         if (it == header.end()) return std::nullopt;

@@ -191,12 +191,11 @@ std::vector<Weighted_colour> coarser_histogram(std::span<const Weighted_colour> 
     for (float size = 2 * cell_size; out.size() > max_colours && size <= 256; size *= 2) {
         std::unordered_map<uint32_t, Sums> cells;
         auto bucket = [size](float v, float offset) {
-            return static_cast<uint32_t>(
-                std::clamp(std::lround(v / size + offset), 0L, 1023L));
+            return static_cast<uint32_t>(std::clamp(std::lround(v / size + offset), 0L, 1023L));
         };
         for (const Weighted_colour& c : histogram)
-            cells[bucket(c.lab.L, 0) << 20 | bucket(c.lab.a, 512) << 10 | bucket(c.lab.b, 512)]
-                .add(c.lab, c.weight);
+            cells[bucket(c.lab.L, 0) << 20 | bucket(c.lab.a, 512) << 10 | bucket(c.lab.b, 512)].add(
+                c.lab, c.weight);
         std::vector<std::pair<uint32_t, Sums>> sorted(cells.begin(), cells.end());
         std::sort(sorted.begin(), sorted.end(),
                   [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -333,9 +332,10 @@ std::vector<int> swap_refine(const Distance_table& table,
     Service s = service_of(table, chosen);
     const size_t n = chosen.size();
     // A swap must lower the total by more than rounding could, so that the search ends.
-    const double least_gain = 1e-9 * histogram_sum(table.colours, [&](size_t i) {
-        return histogram[i].weight * s.d1[i];
-    }) + 1e-12;
+    const double least_gain =
+        1e-9 *
+            histogram_sum(table.colours, [&](size_t i) { return histogram[i].weight * s.d1[i]; }) +
+        1e-12;
     std::vector<double> loss(n);
     for (bool improved = true; improved;) {
         improved = false;

@@ -36,18 +36,18 @@ TEST(Options, DefaultsFollowTheOtherOptions) {
     };
     const Case cases[] = {
         {{}, "dmc", {10, 10}, 2},
-        {{"--knitting", "flat"}, "", {10, 10}, 2},                     // yarn: free colours
+        {{"--knitting", "flat"}, "", {10, 10}, 2}, // yarn: free colours
         {{"--knitting", "round", "--threads", "anchor"}, "anchor", {10, 10}, 2},
         {{"--knitting", "none"}, "dmc", {10, 10}, 2},
         {{"--threads", "none"}, "", {10, 10}, 2},
-        {{"--fabric", "14"}, "dmc", {14, 14}, 2},                      // sizes follow the fabric
-        {{"--fabric", "18", "--gauge", "11,12"}, "dmc", {11, 12}, 2},  // the gauge sets the cells
-        {{"--gauge", "11,12", "--fabric", "18"}, "dmc", {11, 12}, 2},  // in either order
-        {{"--gauge", "22,30/4in"}, "dmc", {5.5f, 7.5f}, 2},            // a knitter's swatch
+        {{"--fabric", "14"}, "dmc", {14, 14}, 2},                     // sizes follow the fabric
+        {{"--fabric", "18", "--gauge", "11,12"}, "dmc", {11, 12}, 2}, // the gauge sets the cells
+        {{"--gauge", "11,12", "--fabric", "18"}, "dmc", {11, 12}, 2}, // in either order
+        {{"--gauge", "22,30/4in"}, "dmc", {5.5f, 7.5f}, 2},           // a knitter's swatch
         {{"--gauge=22,30/10cm"}, "dmc", {22 / (10 / 2.54f), 30 / (10 / 2.54f)}, 2},
         {{"--gauge", "55,75/100mm"}, "dmc", {55 / (100 / 25.4f), 75 / (100 / 25.4f)}, 2},
-        {{"--dither", "fs"}, "dmc", {10, 10}, 1},                      // dithering is not cleaned
-        {{"--dither", "fs", "--clean", "3"}, "dmc", {10, 10}, 3},      // unless asked
+        {{"--dither", "fs"}, "dmc", {10, 10}, 1},                 // dithering is not cleaned
+        {{"--dither", "fs", "--clean", "3"}, "dmc", {10, 10}, 3}, // unless asked
         {{"--clean", "3", "--dither", "fs"}, "dmc", {10, 10}, 3},
     };
     for (const Case& c : cases) {

@@ -25,7 +25,8 @@ TEST(OwnedThreads, ListsAndKeys) {
     };
     const Case cases[] = {
         {"dmc", "310\n321\n", "310 321"},
-        {"dmc", "# my box\n310 # black\n\n  666  \r\nblanc\necru\nb5200\n", "310 666 Blanc Ecru B5200"},
+        {"dmc", "# my box\n310 # black\n\n  666  \r\nblanc\necru\nb5200\n",
+         "310 666 Blanc Ecru B5200"},
         {"dmc", "0310\n310\n", "310"}, // numbers as numbers, each once
         {"dmc", "310", "310"},         // no newline at the end
         {"dmc", "310\n9999\n", "error: line 2: 9999 is not in the DMC range"},
@@ -43,8 +44,7 @@ TEST(OwnedThreads, ListsAndKeys) {
          "symbol,index,brand,code,name,rgb,stitches,strands,skeins\n"
          "X,56,DMC,310,Black,#000000,900,2,1\n",
          "310"},
-        {"anchor",
-         "symbol,index,brand,code,name,rgb,stitches\nX,56,DMC,310,Black,#000000,900\n",
+        {"anchor", "symbol,index,brand,code,name,rgb,stitches\nX,56,DMC,310,Black,#000000,900\n",
          "error: line 2: DMC 310 is not in the Anchor range (--threads chooses the range)"},
         {"dmc", "symbol,index,brand,code,name,rgb,stitches\nX,1,,,,#102030,5\n",
          "error: line 2: a free colour, not a thread"},

@@ -144,14 +144,14 @@ TEST(DistanceTable, EveryColourToEveryCandidate) {
     ASSERT_EQ(table.candidates, threads.size());
     for (size_t i = 0; i < h.size(); ++i)
         for (size_t t = 0; t < threads.size(); ++t)
-            EXPECT_EQ(table.at(i, t), static_cast<float>(import::delta_e_2000(h[i].lab, threads[t])));
+            EXPECT_EQ(table.at(i, t),
+                      static_cast<float>(import::delta_e_2000(h[i].lab, threads[t])));
 }
 
 // A table typed in: four colours of weight 1; candidate 0 serves all of them a little, 1
 // the first two exactly, 2 the last two exactly.
-import::Distance_table typed_table() {
-    return {4, 3, {4, 0, 10, 4, 0, 10, 4, 10, 0, 4, 10, 0}};
-}
+import::Distance_table typed_table(){return {4, 3, {4, 0, 10, 4, 0, 10, 4, 10, 0, 4, 10, 0}};
+} // namespace
 const std::vector<Weighted_colour> four_colours(4, Weighted_colour{{}, 1.0});
 
 // The greedy choice takes the all-round candidate first and keeps it; a swap finds the
