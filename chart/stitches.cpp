@@ -11,8 +11,7 @@ bool Stitch_extras::empty() const {
     const auto zero = [](uint8_t v) { return v == 0; };
     return parts.empty() && lines.empty() && knots.empty() &&
            std::all_of(strands.begin(), strands.end(), zero) &&
-           std::all_of(line_strands.begin(), line_strands.end(), zero) && title.empty() &&
-           notes == Notes{};
+           std::all_of(line_strands.begin(), line_strands.end(), zero) && notes == Notes{};
 }
 
 double part_area(Part_kind kind) {

@@ -52,7 +52,7 @@ struct Knot {
     friend bool operator==(const Knot&, const Knot&) = default;
 };
 
-// What a pattern says about itself besides its title.
+// What a pattern says about itself besides its title (a pattern setting).
 struct Notes {
     std::string author, copyright, instructions;
     friend bool operator==(const Notes&, const Notes&) = default;
@@ -65,7 +65,6 @@ struct Stitch_extras {
     // Per symbol (1..253): strands for cross stitch and for backstitch, 0 when not stated.
     std::array<uint8_t, SYMBOL_LIMIT + 1> strands{};
     std::array<uint8_t, SYMBOL_LIMIT + 1> line_strands{};
-    std::string title;
     Notes notes;
 
     bool empty() const;

@@ -135,8 +135,7 @@ bool parse_line(std::string_view line, int width, int height, Stitch_extras& e) 
     }
     if (what == "n" && f.size() == 3) {
         const std::string text = unescaped(f[2]);
-        if (f[1] == "title") e.title = text;
-        else if (f[1] == "author") e.notes.author = text;
+        if (f[1] == "author") e.notes.author = text;
         else if (f[1] == "copyright") e.notes.copyright = text;
         else if (f[1] == "instructions") e.notes.instructions = text;
         // A note this reader does not know is passed over: later writers may add some.
@@ -165,7 +164,6 @@ std::vector<uint8_t> stitches_block(const Stitch_extras& extras) {
         if (e.strands[s] || e.line_strands[s])
             lines += tabbed({"s", num(s), num(e.strands[s]), num(e.line_strands[s])});
     const std::pair<const char*, const std::string*> notes[] = {
-        {"title", &e.title},
         {"author", &e.notes.author},
         {"copyright", &e.notes.copyright},
         {"instructions", &e.notes.instructions}};

@@ -17,7 +17,7 @@ namespace chart {
 //   l x1 y1 x2 y2 symbol strands    a backstitch line, in half stitches
 //   k x y kind symbol               a knot (kind k) or a bead (kind b), in half stitches
 //   s symbol strands line_strands   a thread's strands
-//   n field text                    a note: title, author, copyright or instructions
+//   n field text                    a note: author, copyright or instructions
 // and the CRC line.
 std::vector<uint8_t> stitches_block(const Stitch_extras& extras);
 

@@ -278,7 +278,7 @@ std::optional<std::string> Builder::size() {
     const auto up_down = whole_of(g_.properties, "gridlines_updown");
     if (across && *across >= 1 && *across <= 640) c_.lines.across = *across;
     if (up_down && *up_down >= 1 && *up_down <= 480) c_.lines.up_down = *up_down;
-    c_.extras.title = text_of(g_.properties, "charttitle");
+    c_.pattern.title = text_of(g_.properties, "charttitle");
     c_.extras.notes = {text_of(g_.properties, "author"), text_of(g_.properties, "copyright"),
                        text_of(g_.properties, "instructions")};
     return std::nullopt;

@@ -75,7 +75,7 @@ std::string write_oxs(const chart::Chart& c) {
     out += "<format comments01=\"Open Cross Stitch, written by gifcht-convert\"/>\n";
     out += "<properties" + attr("oxsversion", "1.0") + attr("software", "gifcht") +
            attr("software_version", "1.0") + attr("chartheight", c.height) +
-           attr("chartwidth", c.width) + attr("charttitle", e.title) +
+           attr("chartwidth", c.width) + attr("charttitle", c.pattern.title) +
            attr("author", e.notes.author) + attr("copyright", e.notes.copyright) +
            attr("instructions", e.notes.instructions) +
            attr("stitchesperinch", decimal(c.gauge.stitches_per_inch)) +

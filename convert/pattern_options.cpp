@@ -142,7 +142,6 @@ chart::Pattern_settings kept_settings(const chart::Pattern_settings& chart_setti
 pattern::Options pattern_options_for(const chart::Chart& chart, const Options& options) {
     pattern::Options out = options.pattern;
     static_cast<chart::Pattern_settings&>(out) = chart.pattern;
-    if (out.title.empty()) out.title = chart.extras.title; // a pattern read in names itself
     if (out.title.empty()) out.title = default_title(options.input);
     return out;
 }

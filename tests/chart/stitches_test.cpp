@@ -42,8 +42,7 @@ Stitch_extras every_kind() {
     e.strands[1] = 2;
     e.line_strands[1] = 1;
     e.strands[253] = 3;
-    e.title = "Piggies\tand \\ more";
-    e.notes = {"A. N. Author", "(c) 2027", "Start in the middle.\nWork outwards."};
+    e.notes = {"A. N. Author", "(c) 2027 \\ us\t", "Start in the middle.\nWork outwards."};
     chart::sort_extras(e);
     return e;
 }

@@ -69,7 +69,7 @@ Chart every_kind(bool keyed) {
     e.strands[1] = 2;
     e.line_strands[1] = 1;
     e.line_strands[253] = 3;
-    e.title = "Piggies & co.";
+    c.pattern.title = "Piggies & co.";
     e.notes = {"A. N. Author", "(c) 2027 <us>", "Start in the middle.\nWork\toutwards."};
     chart::sort_extras(e);
     return c;
@@ -133,7 +133,7 @@ TEST(Oxs, WhatOtherProgramsWriteIsUnderstood) {
     const Chart& c = r.chart;
     EXPECT_EQ(c.width, 4);
     EXPECT_FLOAT_EQ(c.gauge.stitches_per_inch, 14.5f);
-    EXPECT_EQ(c.extras.title, "T");
+    EXPECT_EQ(c.pattern.title, "T");
     const int black = c.at(0, 0), white = c.at(3, 2);
     EXPECT_EQ(c.at(1, 0), 0);
     ASSERT_TRUE(c.key[black] && c.key[white]);
