@@ -57,10 +57,9 @@ class Progress {
     bool shown_, open_ = false;
 };
 
-bool is_chart_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char signature[4] = {};
-    return in.read(signature, 4) && std::string(signature, 4) == "CHTV";
+bool is_chart_file(std::span<const uint8_t> head) {
+    static constexpr uint8_t signature[] = {'C', 'H', 'T', 'V'};
+    return head.size() >= 4 && std::equal(signature, signature + 4, head.begin());
 }
 
 // The threads listed in the --only file, as indices in the range.
@@ -84,39 +83,36 @@ bool has_oxs_extension(const std::string& path) {
 }
 
 // An OXS pattern: named .oxs, or XML whose root element is a chart.
-bool is_oxs_file(const std::string& path) {
-    if (has_oxs_extension(path)) return true;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> head(4096);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    return convert::looks_like_oxs(head);
+bool is_oxs_file(const import::Input_file& input) {
+    return has_oxs_extension(input.path()) || convert::looks_like_oxs(input.head());
 }
 
-std::variant<chart::Chart, Failure> oxs_chart(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return Failure{path, "the file cannot be opened"};
-    const auto size = static_cast<uint64_t>(in.tellg());
+std::variant<chart::Chart, Failure> oxs_chart(const import::Input_file& input) {
+    const std::string& path = input.path();
     // Refused before it is read: a file this large is no chart.
-    if (size > convert::OXS_SIZE_LIMIT)
+    if (input.size() > convert::OXS_SIZE_LIMIT)
         return Failure{path, "the file is larger than " +
                                  std::to_string(convert::OXS_SIZE_LIMIT >> 20) +
                                  " MB, more than any chart of 640 x 480 stitches needs"};
-    std::vector<uint8_t> bytes(size);
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    auto bytes = input.bytes();
+    if (std::holds_alternative<import::Error>(bytes))
         return Failure{path, "the file cannot be read"};
-    auto read = convert::read_oxs(bytes);
+    auto read = convert::read_oxs(std::get<std::span<const uint8_t>>(bytes));
     if (auto* e = std::get_if<std::string>(&read)) return Failure{path, *e};
     convert::Oxs_read& r = std::get<convert::Oxs_read>(read);
     report(path, convert::oxs_summary(r));
     return std::move(r.chart);
 }
 
+// The input is opened once; what it is (a pattern, a chart file, a picture) is told from
+// its first bytes, and its reader takes it from there.
 std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress& progress) {
-    if (is_oxs_file(o.input)) {
+    auto opened = import::Input_file::open(o.input);
+    if (auto* e = std::get_if<import::Error>(&opened)) return failure_of(*e, o.input);
+    const import::Input_file& input = std::get<import::Input_file>(opened);
+    if (is_oxs_file(input)) {
         progress.step("reading the pattern");
-        auto made = oxs_chart(o.input);
+        auto made = oxs_chart(input);
         if (!o.reduction_given.empty() && std::holds_alternative<chart::Chart>(made)) {
             std::string names;
             for (const std::string& n : o.reduction_given)
@@ -126,9 +122,12 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
         }
         return made;
     }
-    if (is_chart_file(o.input)) {
+    if (is_chart_file(input.head())) {
         progress.step("reading the chart");
-        chart::Result<chart::Chart> read = chart::read_chart_file(o.input);
+        auto bytes = input.bytes();
+        if (auto* e = std::get_if<import::Error>(&bytes)) return failure_of(*e, o.input);
+        chart::Result<chart::Chart> read =
+            chart::read_chart(std::get<std::span<const uint8_t>>(bytes));
         if (auto* e = std::get_if<chart::Error>(&read)) return failure_of(*e, o.input);
         if (!o.reduction_given.empty()) {
             std::string names;
@@ -140,7 +139,7 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
         return std::get<chart::Chart>(std::move(read));
     }
     progress.step("reading the picture");
-    auto size = import::picture_size(o.input);
+    auto size = import::picture_size(input);
     if (auto* e = std::get_if<import::Error>(&size)) return failure_of(*e, o.input);
     auto [w, h] = std::get<std::pair<int, int>>(size);
     auto chart_size = import::chart_size(w, h, o.size);
@@ -152,7 +151,7 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
         if (auto* f = std::get_if<Failure>(&owned)) return *f;
         reduce.only_threads = std::get<std::vector<int>>(std::move(owned));
     }
-    auto made = import::chart_from_picture(o.input, stitches, rows, reduce,
+    auto made = import::chart_from_picture(input, stitches, rows, reduce,
                                            [&](std::string_view s) { progress.step(s); });
     if (auto* e = std::get_if<import::Error>(&made)) return failure_of(*e, o.input);
     return std::get<chart::Chart>(std::move(made));

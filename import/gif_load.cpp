@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -29,44 +28,34 @@ using Gif = std::unique_ptr<GifFileType, Close_gif>;
 // The frame is composed in memory whole: screens beyond this many pixels are refused.
 constexpr double most_screen_pixels = 1e8;
 
-Error failure(Error_code code, const std::string& path) {
-    Error e{code};
-    e.path = path;
-    return e;
+Error failure(Error_code code) {
+    return Error{code};
 }
 
-Error gif_failure(int error, const std::string& path) {
+// The bytes are in memory: giflib's open and read failures mean that they end early.
+Error gif_failure(int error) {
     switch (error) {
     case D_GIF_ERR_OPEN_FAILED:
-    case D_GIF_ERR_NOT_READABLE: {
-        Error e = failure(Error_code::cannot_open, path);
-        e.system_error = errno;
-        return e;
-    }
+    case D_GIF_ERR_NOT_READABLE:
     case D_GIF_ERR_READ_FAILED:
     case D_GIF_ERR_NO_SCRN_DSCR:
     case D_GIF_ERR_NO_IMAG_DSCR:
-        return failure(Error_code::gif_ends_early, path);
+        return failure(Error_code::gif_ends_early);
     case D_GIF_ERR_NOT_ENOUGH_MEM:
-        return failure(Error_code::gif_no_memory, path);
+        return failure(Error_code::gif_no_memory);
     case D_GIF_ERR_NO_COLOR_MAP:
-        return failure(Error_code::gif_no_colour_table, path);
+        return failure(Error_code::gif_no_colour_table);
     case D_GIF_ERR_DATA_TOO_BIG:
     case D_GIF_ERR_IMAGE_DEFECT:
-        return failure(Error_code::gif_bad_image_data, path);
+        return failure(Error_code::gif_bad_image_data);
     default:
-        return failure(Error_code::gif_unreadable, path);
+        return failure(Error_code::gif_unreadable);
     }
-}
-
-Gif open_gif(const std::string& path, int& error) {
-    error = 0;
-    return Gif(DGifOpenFileName(path.c_str(), &error));
 }
 
 // The file's bytes, read by giflib from memory so that the place it stops at is known.
 struct Source {
-    std::vector<uint8_t> bytes;
+    std::span<const uint8_t> bytes;
     size_t at = 0;
 };
 
@@ -83,29 +72,39 @@ int read_source(GifFileType* gif, GifByteType* out, int length) {
 // libvips' loader reads those.
 constexpr int most_code_size = 11;
 
-Result<Rgba_frame> load_by_vips(const std::string& path) {
+Result<Rgba_frame> load_by_vips(std::span<const uint8_t> bytes) {
     try {
-        VImage image = VImage::new_from_file(
-                           path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
-                           .colourspace(VIPS_INTERPRETATION_sRGB);
+        VImage image =
+            VImage::new_from_buffer(bytes.data(), bytes.size(), "",
+                                    VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        // libvips draws on a canvas as large as the screen and every image's extent: a few
+        // bytes can ask for gigabytes, refused as a screen that large would be.
+        if (static_cast<double>(image.width()) * image.height() > most_screen_pixels) {
+            Error e = failure(Error_code::gif_screen_too_large);
+            e.width = image.width();
+            e.height = image.height();
+            e.limit = most_screen_pixels;
+            return e;
+        }
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
         if (!image.has_alpha()) image = image.bandjoin(255);
         Rgba_frame frame{image.width(), image.height(),
                          pixels_of<uint8_t>(image.cast(VIPS_FORMAT_UCHAR))};
         if (frame.rgba.size() != static_cast<size_t>(frame.width) * frame.height * 4)
-            return failure(Error_code::gif_unreadable, path);
+            return failure(Error_code::gif_unreadable);
         return frame;
     } catch (const vips::VError& e) {
         std::string why = e.what();
-        Error error = failure(Error_code::gif_damaged, path);
+        Error error = failure(Error_code::gif_damaged);
         error.detail = why.substr(0, why.find('\n'));
         return error;
     }
 }
 
-Result<std::pair<int, int>> screen_of(const GifFileType& gif, const std::string& path) {
+Result<std::pair<int, int>> screen_of(const GifFileType& gif) {
     int w = gif.SWidth, h = gif.SHeight;
     auto screen_error = [&](Error_code code) {
-        Error e = failure(code, path);
+        Error e = failure(code);
         e.width = w;
         e.height = h;
         return e;
@@ -136,55 +135,44 @@ std::vector<int> row_order(int height, bool interlaced) {
 }
 
 // Reads the blocks of an extension; a graphic control block is kept in gcb.
-std::optional<Error> read_extension(GifFileType* gif, GraphicsControlBlock& gcb, bool& have_gcb,
-                                    const std::string& path) {
+std::optional<Error> read_extension(GifFileType* gif, GraphicsControlBlock& gcb, bool& have_gcb) {
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return gif_failure(gif->Error, path);
-    if (code == PLAINTEXT_EXT_FUNC_CODE) return failure(Error_code::gif_plain_text, path);
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return gif_failure(gif->Error);
+    if (code == PLAINTEXT_EXT_FUNC_CODE) return failure(Error_code::gif_plain_text);
     if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
         if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
-            return failure(Error_code::gif_short_control_block, path);
+            return failure(Error_code::gif_short_control_block);
         have_gcb = true;
     }
     while (block != nullptr)
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return gif_failure(gif->Error, path);
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return gif_failure(gif->Error);
     return std::nullopt;
 }
 
 } // namespace
 
-bool is_gif(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char head[6] = {};
-    if (!in.read(head, sizeof head)) return false;
-    return std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0;
+bool is_gif(std::span<const uint8_t> head) {
+    static constexpr uint8_t gif87[] = {'G', 'I', 'F', '8', '7', 'a'};
+    static constexpr uint8_t gif89[] = {'G', 'I', 'F', '8', '9', 'a'};
+    if (head.size() < 6) return false;
+    return std::equal(gif87, gif87 + 6, head.begin()) || std::equal(gif89, gif89 + 6, head.begin());
 }
 
-Result<std::pair<int, int>> gif_screen_size(const std::string& path) {
-    int error = 0;
-    Gif gif = open_gif(path, error);
-    if (!gif) return gif_failure(error, path);
-    return screen_of(*gif, path);
-}
-
-Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
-    Source source;
-    {
-        std::ifstream in(path, std::ios::binary);
-        auto unreadable = [&] {
-            Error e = failure(Error_code::cannot_open, path);
-            e.system_error = errno;
-            return e;
-        };
-        if (!in) return unreadable();
-        source.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) return unreadable();
-    }
+Result<std::pair<int, int>> gif_screen_size(std::span<const uint8_t> bytes) {
+    Source source{bytes};
     int error = 0;
     Gif gif(DGifOpen(&source, read_source, &error));
-    if (!gif) return gif_failure(error, path);
-    auto screen = screen_of(*gif, path);
+    if (!gif) return gif_failure(error);
+    return screen_of(*gif);
+}
+
+Result<Rgba_frame> load_gif_first_frame(std::span<const uint8_t> bytes) {
+    Source source{bytes};
+    int error = 0;
+    Gif gif(DGifOpen(&source, read_source, &error));
+    if (!gif) return gif_failure(error);
+    auto screen = screen_of(*gif);
     if (auto* e = std::get_if<Error>(&screen)) return *e;
     Rgba_frame frame;
     std::tie(frame.width, frame.height) = std::get<std::pair<int, int>>(screen);
@@ -195,13 +183,13 @@ Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
     bool have_gcb = false;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return gif_failure(gif->Error, path);
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return gif_failure(gif->Error);
         if (type == TERMINATE_RECORD_TYPE) return frame;
         if (type == EXTENSION_RECORD_TYPE) {
-            if (auto bad = read_extension(gif.get(), gcb, have_gcb, path)) return *bad;
+            if (auto bad = read_extension(gif.get(), gcb, have_gcb)) return *bad;
             continue;
         }
-        if (type != IMAGE_DESC_RECORD_TYPE) return failure(Error_code::gif_unknown_block, path);
+        if (type != IMAGE_DESC_RECORD_TYPE) return failure(Error_code::gif_unknown_block);
 
         const bool described = DGifGetImageDesc(gif.get()) != GIF_ERROR;
         const GifImageDesc& image = gif->Image;
@@ -212,16 +200,16 @@ Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
             // The code size is the last byte giflib read.
             int code_size = source.at > 0 ? source.bytes[source.at - 1] : 0;
             if (gif->Error == D_GIF_ERR_READ_FAILED && code_size > 8) {
-                if (code_size <= most_code_size) return load_by_vips(path);
-                Error e = failure(Error_code::gif_code_size, path);
+                if (code_size <= most_code_size) return load_by_vips(bytes);
+                Error e = failure(Error_code::gif_code_size);
                 e.found = code_size;
                 e.limit = most_code_size;
                 return e;
             }
-            return gif_failure(gif->Error, path);
+            return gif_failure(gif->Error);
         }
         const ColorMapObject* colours = image.ColorMap ? image.ColorMap : gif->SColorMap;
-        if (colours == nullptr) return failure(Error_code::gif_no_colour_table, path);
+        if (colours == nullptr) return failure(Error_code::gif_no_colour_table);
         const int transparent = have_gcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
         const int disposal = have_gcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
         std::vector<uint8_t> before;
@@ -234,13 +222,12 @@ Result<Rgba_frame> load_gif_first_frame(const std::string& path) {
                 GifPixelType index = 0;
                 if (DGifGetLine(gif.get(), &index, 1) == GIF_ERROR) {
                     // Data that ends before the image is full leaves the rest unpainted.
-                    if (gif->Error != D_GIF_ERR_EOF_TOO_SOON) return gif_failure(gif->Error, path);
+                    if (gif->Error != D_GIF_ERR_EOF_TOO_SOON) return gif_failure(gif->Error);
                     data_ended = true;
                     break;
                 }
                 if (index == transparent) continue;
-                if (index >= colours->ColorCount)
-                    return failure(Error_code::gif_colour_index, path);
+                if (index >= colours->ColorCount) return failure(Error_code::gif_colour_index);
                 long sx = long{image.Left} + x, sy = long{image.Top} + y;
                 if (sx >= frame.width || sy >= frame.height) continue;
                 const GifColorType& c = colours->Colors[index];

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -19,17 +19,18 @@ struct Rgba_frame {
     std::vector<uint8_t> rgba;
 };
 
-// Whether the file starts as a GIF does ("GIF87a" or "GIF89a").
-bool is_gif(const std::string& path);
+// Whether a file whose first bytes these are starts as a GIF does ("GIF87a" or "GIF89a").
+bool is_gif(std::span<const uint8_t> head);
 
-// The size of the logical screen, without decoding any image; an error for a screen
+// The size of the logical screen, without decoding any image (the first bytes of the file
+// are enough: the screen descriptor and the global colour table); an error for a screen
 // without pixels or too large to compose.
-Result<std::pair<int, int>> gif_screen_size(const std::string& path);
+Result<std::pair<int, int>> gif_screen_size(std::span<const uint8_t> bytes);
 
 // The first frame composed on the logical screen. Within it, an image's disposal is done
 // before the next image is drawn. Damaged data, a colour index past its colour table and a
 // plain-text block (text the viewer would draw) are refused; image data that ends early
-// leaves the rest of the frame transparent.
-Result<Rgba_frame> load_gif_first_frame(const std::string& path);
+// leaves the rest of the frame transparent. The errors name no file: the caller knows it.
+Result<Rgba_frame> load_gif_first_frame(std::span<const uint8_t> bytes);
 
 } // namespace import

@@ -144,12 +144,19 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
     return out;
 }
 
-Result<chart::Chart> chart_from_picture(const std::string& path, int width, int height,
+Result<chart::Chart> chart_from_picture(const Input_file& file, int width, int height,
                                         const Reduce_options& options, const Progress& progress) {
     if (progress) progress("scaling the picture");
-    Result<Picture> picture = load_picture(path, width, height);
+    Result<Picture> picture = load_picture(file, width, height);
     if (auto* e = std::get_if<Error>(&picture)) return *e;
     return make_chart(std::get<Picture>(picture), options, progress);
+}
+
+Result<chart::Chart> chart_from_picture(const std::string& path, int width, int height,
+                                        const Reduce_options& options, const Progress& progress) {
+    Result<Input_file> file = Input_file::open(path);
+    if (auto* e = std::get_if<Error>(&file)) return *e;
+    return chart_from_picture(std::get<Input_file>(file), width, height, options, progress);
 }
 
 } // namespace import

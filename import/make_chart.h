@@ -46,6 +46,9 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
 // that size (load_picture), then made into a chart (make_chart). The converter and the
 // program's own import both make their charts here, so that the same options give the
 // same chart. An error when the file cannot be read as a picture.
+Result<chart::Chart> chart_from_picture(const Input_file& file, int width, int height,
+                                        const Reduce_options& options,
+                                        const Progress& progress = {});
 Result<chart::Chart> chart_from_picture(const std::string& path, int width, int height,
                                         const Reduce_options& options,
                                         const Progress& progress = {});

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vips/vips8>
 
@@ -45,25 +43,15 @@ Error load_failure(const vips::VError& e, const std::string& path) {
     return error;
 }
 
+// A result of a reader of bytes, its error naming the file they came from.
+template <class T> Result<T> with_path(Result<T> result, const std::string& path) {
+    if (auto* e = std::get_if<Error>(&result)) e->path = path;
+    return result;
+}
+
 // Pictures larger than this many pixels are refused before any is decoded: libvips would
 // open them, and the decoder work through gigabytes, before finding out.
 constexpr double most_pixels = 1e9;
-
-// A picture file by its first bytes: empty, missing and unreadable files are told apart
-// before libvips sees them, so that each gets its own message.
-std::optional<Error> check_readable(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return failure(Error_code::is_directory, path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Error e = failure(Error_code::cannot_open, path);
-        e.system_error = errno;
-        return e;
-    }
-    char c;
-    if (!in.get(c)) return failure(Error_code::empty, path);
-    return std::nullopt;
-}
 
 vips::VOption* load_options() {
     return VImage::option()
@@ -71,8 +59,16 @@ vips::VOption* load_options() {
         ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
 }
 
-VImage open_header(const std::string& path) {
-    return VImage::new_from_file(path.c_str(), load_options());
+// The picture from the file's bytes in memory, as many times as it is opened, so that it
+// is read from disc once. The few loaders that read only files by name (FITS, Analyze,
+// raw, ...) are given its name.
+VImage open_image(const Input_file& file, std::span<const uint8_t> bytes,
+                  vips::VOption* options) {
+    vips::VSource source = vips::VSource::new_from_memory(bytes.data(), bytes.size());
+    if (vips_foreign_find_load_source(source.get_source()) != nullptr)
+        return VImage::new_from_source(source, "", options);
+    vips_error_clear();
+    return VImage::new_from_file(file.path().c_str(), options);
 }
 
 bool turns_sideways(const VImage& image) {
@@ -88,7 +84,9 @@ std::string loader_of(const VImage& image) {
 
 // Opens the picture with the loader's own reduction where it has one (JPEG by 2, 4 or 8,
 // WebP by any factor), leaving at least twice the chart's size for the last step.
-VImage open_shrunk(const std::string& path, const VImage& header, int width, int height) {
+VImage open_shrunk(const Input_file& file, std::span<const uint8_t> bytes, int width,
+                   int height) {
+    const VImage header = open_image(file, bytes, load_options());
     bool sideways = turns_sideways(header);
     double w = sideways ? header.height() : header.width();
     double h = sideways ? header.width() : header.height();
@@ -96,11 +94,11 @@ VImage open_shrunk(const std::string& path, const VImage& header, int width, int
     std::string loader = loader_of(header);
     if (loader.rfind("jpegload", 0) == 0 && room >= 2) {
         int shrink = room >= 8 ? 8 : room >= 4 ? 4 : 2;
-        return VImage::new_from_file(path.c_str(), load_options()->set("shrink", shrink));
+        return open_image(file, bytes, load_options()->set("shrink", shrink));
     }
     if (loader.rfind("webpload", 0) == 0 && room > 1)
-        return VImage::new_from_file(path.c_str(), load_options()->set("scale", 1.0 / room));
-    return VImage::new_from_file(path.c_str(), load_options());
+        return open_image(file, bytes, load_options()->set("scale", 1.0 / room));
+    return header;
 }
 
 // The picture's colours in sRGB (or grey) with any embedded profile or CMYK converted.
@@ -227,10 +225,18 @@ std::pair<int, int> default_chart_size(int width, int height, const chart::Gauge
 }
 
 Result<std::pair<int, int>> picture_size(const std::string& path) {
-    if (auto bad = check_readable(path)) return *bad;
-    if (is_gif(path)) return gif_screen_size(path);
+    Result<Input_file> file = Input_file::open(path);
+    if (auto* e = std::get_if<Error>(&file)) return *e;
+    return picture_size(std::get<Input_file>(file));
+}
+
+Result<std::pair<int, int>> picture_size(const Input_file& file) {
+    const std::string& path = file.path();
+    if (is_gif(file.head())) return with_path(gif_screen_size(file.head()), path);
+    const Result<std::span<const uint8_t>> bytes = file.bytes();
+    if (auto* e = std::get_if<Error>(&bytes)) return *e;
     try {
-        VImage header = open_header(path);
+        VImage header = open_image(file, std::get<std::span<const uint8_t>>(bytes), load_options());
         bool sideways = turns_sideways(header);
         int w = sideways ? header.height() : header.width();
         int h = sideways ? header.width() : header.height();
@@ -248,17 +254,25 @@ Result<std::pair<int, int>> picture_size(const std::string& path) {
 }
 
 Result<Picture> load_picture(const std::string& path, int width, int height) {
-    if (auto bad = check_readable(path)) return *bad;
+    Result<Input_file> file = Input_file::open(path);
+    if (auto* e = std::get_if<Error>(&file)) return *e;
+    return load_picture(std::get<Input_file>(file), width, height);
+}
+
+Result<Picture> load_picture(const Input_file& file, int width, int height) {
+    const std::string& path = file.path();
+    const Result<std::span<const uint8_t>> read = file.bytes();
+    if (auto* e = std::get_if<Error>(&read)) return *e;
+    const std::span<const uint8_t> bytes = std::get<std::span<const uint8_t>>(read);
     // GIFs are composed by giflib into the first frame on the screen; libvips reads the rest.
     std::optional<Rgba_frame> gif;
-    if (is_gif(path)) {
-        auto frame = load_gif_first_frame(path);
+    if (is_gif(file.head())) {
+        auto frame = with_path(load_gif_first_frame(bytes), path);
         if (auto* e = std::get_if<Error>(&frame)) return *e;
         gif = std::move(std::get<Rgba_frame>(frame));
     }
     try {
-        VImage image =
-            gif ? gif_image(*gif) : open_shrunk(path, open_header(path), width, height).autorot();
+        VImage image = gif ? gif_image(*gif) : open_shrunk(file, bytes, width, height).autorot();
         Picture picture;
         picture.width = width;
         picture.height = height;

@@ -12,6 +12,7 @@
 #include "chart/chart.h"
 #include "import/colour.h"
 #include "import/error.h"
+#include "import/input_file.h"
 
 namespace import {
 
@@ -48,9 +49,11 @@ struct Picture {
 
 // The pixel size of the picture in the file, orientation applied; an error for a file that
 // libvips cannot read as a picture, its code telling why (error.h).
+Result<std::pair<int, int>> picture_size(const Input_file& file);
 Result<std::pair<int, int>> picture_size(const std::string& path);
 
 // The picture brought to width x height stitches; errors as picture_size gives them.
+Result<Picture> load_picture(const Input_file& file, int width, int height);
 Result<Picture> load_picture(const std::string& path, int width, int height);
 
 // libvips started once for the process (safe to call again).

@@ -5,7 +5,7 @@
 # artifact directory, to be kept in tests/fuzz/regressions/TARGET. New inputs the fuzzer
 # finds go to a corpus folder of the target's own, made afresh each run.
 # Variables: SOURCE (tests/fuzz), WORK (the build directory of build_fuzz.cmake), TARGET,
-# SECONDS, SEEDS (folders under SOURCE, may be empty).
+# SECONDS, SEEDS (folders, relative to SOURCE or absolute; may be empty).
 if(EXISTS ${WORK}/skipped)
   message("the fuzzing targets were not built: skipped")
   cmake_language(EXIT 77)
@@ -16,7 +16,13 @@ file(REMOVE_RECURSE ${corpus})
 file(MAKE_DIRECTORY ${corpus} ${artifacts})
 set(inputs ${corpus} ${WORK}/seeds)
 foreach(s ${SEEDS})
-  list(APPEND inputs ${SOURCE}/${s})
+  if(NOT IS_ABSOLUTE ${s})
+    set(s ${SOURCE}/${s})
+  endif()
+  # Outside material (the GIF test suite) may be missing from a checkout: then not used.
+  if(IS_DIRECTORY ${s})
+    list(APPEND inputs ${s})
+  endif()
 endforeach()
 if(EXISTS ${SOURCE}/regressions/${TARGET})
   list(APPEND inputs ${SOURCE}/regressions/${TARGET})

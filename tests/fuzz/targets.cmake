@@ -3,3 +3,5 @@
 # long one in the fuzz_long target, over the shared seeds, its SEEDS folders and its kept
 # regression inputs in regressions/NAME.
 gifcht_fuzz_target(chart_reader SOURCES chart_reader_fuzz.cpp LIBS fuzz_chart)
+gifcht_fuzz_target(gif_import SOURCES gif_import_fuzz.cpp LIBS fuzz_import_gif
+  SEEDS ${GIFCHT_TESTDATA_DIR}/gif-test-suite)

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "support/test_support.h"
+#include "import/picture.h"
 
 namespace {
 
@@ -66,12 +66,6 @@ Bytes make_gif(const std::vector<Image>& images) {
     return out;
 }
 
-std::string write_temp(const Bytes& bytes, const std::string& name) {
-    std::string path = test_support::make_temp_dir("gif_load") + "/" + name;
-    test_support::write_file(path, std::string(bytes.begin(), bytes.end()));
-    return path;
-}
-
 // The frame as one of "krgb" per pixel, "." where it has none (or "?" for another colour).
 std::string shown(const import::Rgba_frame& frame) {
     std::string out;
@@ -121,7 +115,7 @@ TEST(GifLoad, FirstFrameComposedOnTheScreen) {
     };
     for (const Frame_case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto frame = import::load_gif_first_frame(write_temp(make_gif(c.images), "f.gif"));
+        auto frame = import::load_gif_first_frame(make_gif(c.images));
         ASSERT_TRUE(std::holds_alternative<import::Rgba_frame>(frame))
             << "error " << static_cast<int>(std::get<import::Error>(frame).code);
         EXPECT_EQ(shown(std::get<import::Rgba_frame>(frame)), c.expected);
@@ -134,7 +128,7 @@ TEST(GifLoad, DataEndingEarlyLeavesTheRestTransparent) {
                  0,    0,   0,    255,  0,   0,   0, 255, 0, 0, 0,    255, // black red green blue
                  0x2c, 0,   0,    0,    0,   2,   0, 1,   0, 0,            // the image
                  2,    2,   0x4c, 0x01, 0,   0x3b};
-    auto frame = import::load_gif_first_frame(write_temp(gif, "early.gif"));
+    auto frame = import::load_gif_first_frame(gif);
     ASSERT_TRUE(std::holds_alternative<import::Rgba_frame>(frame))
         << "error " << static_cast<int>(std::get<import::Error>(frame).code);
     EXPECT_EQ(shown(std::get<import::Rgba_frame>(frame)), "r.");
@@ -146,23 +140,41 @@ TEST(GifLoad, FileCutShort) {
     size_t first_image_end = make_gif({{0, 0, 2, 2, "rgbk", 10}}).size() - 1; // no trailer
     for (size_t cut : {size_t{20}, first_image_end - 3}) {
         SCOPED_TRACE(cut);
-        auto frame = import::load_gif_first_frame(
-            write_temp(Bytes(whole.begin(), whole.begin() + cut), "cut.gif"));
+        auto frame = import::load_gif_first_frame(Bytes(whole.begin(), whole.begin() + cut));
         ASSERT_TRUE(std::holds_alternative<import::Error>(frame));
         EXPECT_EQ(std::get<import::Error>(frame).code, import::Error_code::gif_ends_early);
     }
     // Cut after the first frame: the frame is whole, and is what the file gives.
-    auto frame = import::load_gif_first_frame(
-        write_temp(Bytes(whole.begin(), whole.end() - 4), "after.gif"));
+    auto frame = import::load_gif_first_frame(Bytes(whole.begin(), whole.end() - 4));
     ASSERT_TRUE(std::holds_alternative<import::Rgba_frame>(frame))
         << "error " << static_cast<int>(std::get<import::Error>(frame).code);
     EXPECT_EQ(shown(std::get<import::Rgba_frame>(frame)), "rgbk");
 }
 
+// A 1 x 1 screen with an image far off it, in codes of a size giflib does not read, so
+// that libvips reads it: libvips would draw it on a canvas reaching to the image's far
+// corner, 32824 x 18090 pixels (2.4 GB). Refused as a screen that large is, before any
+// pixel is drawn.
+TEST(GifLoad, AnImageFarOffTheScreenIsRefusedBeforeItIsDrawn) {
+    import::start_vips("test");
+    const Bytes gif = {'G',  'I',  'F',  '8',  '7',  'a',  1, 0, 1, 0, 0xf0, 0, 0xfc, // screen
+                       0xff, 0,    0,    0x25, 0x5b, 0x0d,                            // 2 colours
+                       0x2c, 0x00, 0x47, 0x49, 0x46,        // image at 18176, 17993
+                       0x38, 0x39, 0x61, 0x00, 0x00,        // of 14648 x 97
+                       0x0a, 0x02, 0x4c, 0x01, 0x00, 0x3b}; // code size 10, data, end
+    auto frame = import::load_gif_first_frame(gif);
+    ASSERT_TRUE(std::holds_alternative<import::Error>(frame));
+    const import::Error& e = std::get<import::Error>(frame);
+    EXPECT_EQ(e.code, import::Error_code::gif_screen_too_large);
+    EXPECT_EQ(e.width, 18176 + 14648);
+    EXPECT_EQ(e.height, 17993 + 97);
+}
+
 TEST(GifLoad, RecognisedByContent) {
-    EXPECT_TRUE(import::is_gif(write_temp(make_gif({{0, 0, 2, 2, "rgbk"}}), "named.png")));
-    EXPECT_FALSE(import::is_gif(write_temp({'G', 'I', 'F', '9', '0', 'a'}, "odd.gif")));
-    EXPECT_FALSE(import::is_gif(write_temp({'G', 'I', 'F'}, "short.gif")));
+    EXPECT_TRUE(import::is_gif(make_gif({{0, 0, 2, 2, "rgbk"}})));
+    EXPECT_TRUE(import::is_gif(Bytes{'G', 'I', 'F', '8', '7', 'a'}));
+    EXPECT_FALSE(import::is_gif(Bytes{'G', 'I', 'F', '9', '0', 'a'}));
+    EXPECT_FALSE(import::is_gif(Bytes{'G', 'I', 'F'}));
 }
 
 } // namespace
