@@ -222,6 +222,34 @@ TEST_F(CommandTest, PhonePhotoIsTurnedByItsExifTag) {
     EXPECT_LT(lr, 60);
 }
 
+// Counts the stitches that no side neighbour shares the symbol of.
+int lone_stitches(const chart::Chart& c) {
+    int lone = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const uint8_t s = c.stitches[y * c.width + x];
+            bool joined = false;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && nx < c.width && ny >= 0 && ny < c.height)
+                    joined |= c.stitches[ny * c.width + nx] == s;
+            }
+            lone += !joined;
+        }
+    return lone;
+}
+
+// Dithering places single stitches on purpose: they are kept unless cleaning is asked for.
+TEST_F(CommandTest, DitheredChartsAreNotCleanedUnlessAsked) {
+    magick("-size 60x40 gradient:'#203080'-'#e0c040'", "ramp.png");
+    ASSERT_EQ(run("--colours 4 --dither fs ramp.png fs.cht").status, 0);
+    ASSERT_EQ(run("--colours 4 --dither fs --clean 2 ramp.png cleaned.cht").status, 0);
+    ASSERT_EQ(run("--colours 4 ramp.png plain.cht").status, 0);
+    EXPECT_GT(lone_stitches(read_chart(dir_ + "/fs.cht")), 100);
+    EXPECT_EQ(lone_stitches(read_chart(dir_ + "/cleaned.cht")), 0);
+    EXPECT_EQ(lone_stitches(read_chart(dir_ + "/plain.cht")), 0);
+}
+
 TEST_F(CommandTest, SizeGaugeAndEmptyColourOptions) {
     magick("rose:", "rose.png");
     ASSERT_EQ(run("--stitches 35 --gauge 10,20 --empty '#ffffff' rose.png r.cht").status, 0);
