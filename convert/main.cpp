@@ -171,7 +171,10 @@ output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progres
         return std::vector<uint8_t>(text.begin(), text.end());
     }
     case convert::Output_kind::csv: {
-        std::string text = convert::csv_text(c);
+        std::string text = convert::csv_text(c) +
+                           convert::bobbin_csv_lines(c, o.pattern.colourwork,
+                                                     o.pattern.knitting == pattern::Knitting::round,
+                                                     o.pattern.yarn_per_stitch_cm);
         return std::vector<uint8_t>(text.begin(), text.end());
     }
     case convert::Output_kind::pdf: {

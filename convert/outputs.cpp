@@ -11,6 +11,7 @@
 #include "chart/header.h"
 #include "chart/symbols.h"
 #include "import/screen_colours.h"
+#include "pattern/colourwork.h"
 
 namespace convert {
 
@@ -123,6 +124,26 @@ std::string csv_text(const chart::Chart& chart) {
         out += csv_field(chart::symbol_utf8(k)) + "," + std::to_string(k) + "," +
                csv_field(t.brand) + "," + csv_field(t.code) + "," + csv_field(t.name) + "," +
                hex(t.rgb) + "," + std::to_string(counts[k]) + "\n";
+    }
+    return out;
+}
+
+std::string bobbin_csv_lines(const chart::Chart& chart, const chart::Colourwork& work, bool round,
+                             std::optional<double> yarn_per_stitch_cm) {
+    if (work.kind != chart::Colourwork_kind::intarsia) return "";
+    std::string out = "bobbin,symbol,index,stitches,first row,last row,yarn m\n";
+    for (const chart::Bobbin& b : chart::bobbins(chart, round)) {
+        std::string yarn;
+        if (yarn_per_stitch_cm) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.2f",
+                          pattern::bobbin_yarn_metres(b.stitches, *yarn_per_stitch_cm));
+            yarn = buf;
+        }
+        out += std::to_string(b.number) + "," + csv_field(chart::symbol_utf8(b.symbol)) + "," +
+               std::to_string(b.symbol) + "," + std::to_string(b.stitches) + "," +
+               std::to_string(chart.height - b.bottom_row) + "," +
+               std::to_string(chart.height - b.top_row) + "," + yarn + "\n";
     }
     return out;
 }

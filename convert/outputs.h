@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/chart.h"
+#include "chart/colourwork.h"
 
 namespace convert {
 
@@ -28,5 +30,12 @@ std::vector<uint8_t> picture_file_bytes(const chart::Chart& chart);
 // "symbol,index,brand,code,name,rgb,stitches". Fields holding a comma, a quote or a line
 // break are quoted as CSV does.
 std::string csv_text(const chart::Chart& chart);
+
+// The bobbins of an intarsia chart, for the end of the key: the header line
+// "bobbin,symbol,index,stitches,first row,last row,yarn m", then one line per bobbin in
+// knitting order, rows counted from the bottom, the yarn (with both ends) only when the
+// yarn per stitch is known. Nothing for a chart without intarsia.
+std::string bobbin_csv_lines(const chart::Chart& chart, const chart::Colourwork& work, bool round,
+                             std::optional<double> yarn_per_stitch_cm);
 
 } // namespace convert

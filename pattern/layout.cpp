@@ -2,9 +2,11 @@
 // tiles of even size that repeat two rows or columns of their neighbours.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
 #include <utility>
 
+#include "pattern/colourwork.h"
 #include "pattern/extras.h"
 #include "pattern/layout.h"
 #include "pattern/pattern.h"
@@ -41,6 +43,11 @@ int key_lines_per_page(const Size_pt& paper) {
     return std::max(1, static_cast<int>(height / mm(KEY_LINE_MM)));
 }
 
+int bobbin_lines_per_page(const Size_pt& paper) {
+    const double height = paper.height - 2 * mm(MARGIN_MM) - mm(HEADER_MM) - 2 * mm(BOBBIN_LINE_MM);
+    return std::max(1, static_cast<int>(height / mm(BOBBIN_LINE_MM)));
+}
+
 Size_pt paper_size_pt(Paper paper) {
     if (paper == Paper::letter) return {8.5 * 72.0, 11.0 * 72.0};
     return {mm(210.0), mm(297.0)};
@@ -70,7 +77,15 @@ Plan plan_pages(const chart::Chart& chart, const Options& options) {
     plan.cell = cell_size_pt(chart.gauge, options.cell_mm);
     plan.grid_left_pt = mm(MARGIN_MM) + mm(LABEL_MM);
     plan.grid_top_pt = mm(MARGIN_MM) + mm(HEADER_MM) + mm(LABEL_MM);
-    const double area_w = plan.paper.width - 2 * plan.grid_left_pt;
+    const Colourwork_notes notes =
+        colourwork_notes(chart, options.colourwork, options.knitting == Knitting::round);
+    // Each stranded row ends with its colours' symbols in squares of the row's height, an
+    // intarsia row with its count of bobbins, beyond the row numbers.
+    if (notes.kind == chart::Colourwork_kind::stranded)
+        plan.notes_pt = notes.widest * plan.cell.height + mm(1);
+    else if (notes.kind == chart::Colourwork_kind::intarsia)
+        plan.notes_pt = 0.64 * NOTE_PT * std::to_string(notes.widest).size() + mm(1);
+    const double area_w = plan.paper.width - 2 * plan.grid_left_pt - plan.notes_pt;
     const double area_h = plan.paper.height - plan.grid_top_pt - mm(MARGIN_MM) - mm(LABEL_MM);
     // A tile holds at least one line of its own beside the repeated ones.
     plan.columns_per_page = std::max(OVERLAP + 1, static_cast<int>(area_w / plan.cell.width));
@@ -91,9 +106,17 @@ Plan plan_pages(const chart::Chart& chart, const Options& options) {
             t.row = row;
             plan.tiles.push_back(t);
         }
-    const int lines = static_cast<int>(key_lines(chart).size());
+    // The key's last page also says the rules of colourwork, in the room of two lines.
+    const int lines = static_cast<int>(key_lines(chart).size()) +
+                      (notes.kind == chart::Colourwork_kind::none ? 0 : 2);
     const int per_page = key_lines_per_page(plan.paper);
     plan.key_pages = std::max(1, (lines + per_page - 1) / per_page);
+    if (notes.kind == chart::Colourwork_kind::intarsia) {
+        const int bobbins = static_cast<int>(notes.bobbins.size());
+        const int per_bobbin_page = bobbin_lines_per_page(plan.paper);
+        plan.bobbin_pages = std::max(1, (bobbins + per_bobbin_page - 1) / per_bobbin_page);
+        plan.key_pages += plan.bobbin_pages;
+    }
     plan.extras_key_pages = extras_key_pages(chart, plan.paper);
     plan.first_chart_page = 2 + plan.key_pages + plan.extras_key_pages;
     plan.chart_passes = options.style == Style::both ? 2 : 1;

@@ -19,7 +19,14 @@ constexpr double LABEL_MM = 9.0;
 // One line of the key.
 constexpr double KEY_LINE_MM = 7.0;
 
+// One line of the list of bobbins.
+constexpr double BOBBIN_LINE_MM = 5.0;
+// The size of what ends each row of a colourwork chart.
+constexpr double NOTE_PT = 6.5;
+
 // Lines of the key that fit on one page.
 int key_lines_per_page(const Size_pt& paper);
+// Bobbins that fit on one page.
+int bobbin_lines_per_page(const Size_pt& paper);
 
 } // namespace pattern

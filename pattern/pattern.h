@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart.h"
+#include "chart/colourwork.h"
 #include "pattern/error.h"
 
 namespace pattern {
@@ -118,8 +119,11 @@ struct Plan {
     int columns_per_page = 0, rows_per_page = 0;
     int tiles_across = 0, tiles_down = 0;
     std::vector<Tile> tiles; // row by row of tiles, from the top left
-    int key_pages = 0;
+    int key_pages = 0;    // the colours, then the bobbins of an intarsia chart
+    int bobbin_pages = 0; // the last of the key pages
     int extras_key_pages = 0; // the key of backstitch, knots and beads, after the key
+    // Room at the right of the chart pages for what ends each row of a colourwork chart.
+    double notes_pt = 0;
     int first_chart_page = 0; // page number (1-based) of the first tile's page
     int chart_passes = 1;     // 2 for Style::both: colour pages, then symbol pages
     int total_pages = 0;

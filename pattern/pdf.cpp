@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "chart/symbols.h"
+#include "pattern/colourwork.h"
 #include "pattern/fonts.h"
 #include "pattern/extras.h"
 #include "pattern/layout.h"
@@ -109,9 +110,15 @@ class Document {
              const Fonts& fonts)
         : cr_(cr), chart_(chart), options_(options), plan_(plan), fonts_(fonts),
           title_(options.title.empty() ? "Untitled" : options.title),
-          lines_(key_lines(chart)) {
+          lines_(key_lines(chart)),
+          notes_(colourwork_notes(chart, options.colourwork, options.knitting == Knitting::round)) {
         for (const Key_line& l : lines_)
             total_stitches_ += l.stitches;
+        if (!notes_.bobbins.empty()) {
+            bobbin_at_.assign(chart.stitches.size(), 0);
+            for (const chart::Bobbin& b : notes_.bobbins)
+                bobbin_at_[static_cast<size_t>(b.first_y) * chart.width + b.first_x] = b.number;
+        }
         fabric_ = options.fabric_count.value_or(chart.gauge.stitches_per_inch);
         if (options.yarn_per_stitch_cm)
             amounts_ = Amounts::yarn;
@@ -125,6 +132,7 @@ class Document {
     void key_page(int page, int index);
     void chart_page(int page, const Tile& tile, bool symbols_only);
     void extras_key_page(int page, int index);
+    void bobbin_page(int page, int index);
 
   private:
     void text(double x, double y, const std::string& s, double size, Align align = Align::left,
@@ -150,6 +158,9 @@ class Document {
     std::string amount(double stitches) const;
     std::string amount(const Key_line& l) const { return amount(l.stitches + l.part_stitches); }
     std::string total_amount() const;
+    double wrapped_text(double x, double y, double width, const std::string& s, double size);
+    void row_notes(const Tile& t, double left, double top, bool symbols_only);
+    void bobbin_numbers(const Tile& t, double left, double top, bool symbols_only);
 
     cairo_t* cr_;
     const chart::Chart& chart_;
@@ -158,6 +169,8 @@ class Document {
     const Fonts& fonts_;
     std::string title_;
     std::vector<Key_line> lines_;
+    Colourwork_notes notes_;
+    std::vector<int> bobbin_at_; // intarsia: the bobbin starting at each stitch, or 0
     long total_stitches_ = 0;
     double fabric_ = 0;
     Amounts amounts_ = Amounts::skeins;
@@ -378,6 +391,8 @@ void Document::symbols(const Tile& t, double left, double top, bool symbols_only
         for (int x = t.x0; x < t.x1; ++x) {
             const uint8_t s = chart_.at(x, y);
             if (s == 0 || s > chart::SYMBOLS) continue;
+            if (!bobbin_at_.empty() && bobbin_at_[static_cast<size_t>(y) * chart_.width + x])
+                continue; // the bobbin's number takes the symbol's place
             const Symbol_glyph& g = glyphs_[s];
             groups[group_of[s]].push_back(
                 {g.index, left + (x - t.x0 + 0.5) * cw + g.dx, top + (y - t.y0 + 0.5) * ch + g.dy});
@@ -494,6 +509,8 @@ void Document::chart_page(int page, const Tile& t, bool symbols_only) {
     extras(t, left, top, symbols_only);
     numbers(t, left, top);
     arrows(t, left, top);
+    bobbin_numbers(t, left, top, symbols_only);
+    row_notes(t, left, top, symbols_only);
 }
 
 // ---- part stitches, backstitch, knots and beads ----
@@ -856,7 +873,7 @@ void Document::key_page(int page, int index) {
         text(col_count, baseline, count, size, Align::right);
         text(col_amount, baseline, amount(l), size, Align::right);
     }
-    if (last == lines_.size()) {
+    if (index == plan_.key_pages - plan_.bobbin_pages - 1) {
         const double top = y + (last - first) * line + mm(1.5);
         cairo_move_to(cr_, left, top);
         cairo_line_to(cr_, right, top);
@@ -867,7 +884,131 @@ void Document::key_page(int page, int index) {
              size);
         text(col_count, baseline, number(total_stitches_), size, Align::right);
         text(col_amount, baseline, total_amount(), size, Align::right);
+        const std::string rules = colourwork_key_text(
+            notes_, options_.colourwork, options_.knitting == Knitting::round, chart_.height);
+        if (!rules.empty()) wrapped_text(left, baseline + line, right - left, rules, size);
     }
+}
+
+// ---- colourwork ----
+
+// Text broken at spaces into lines no wider than width, from the baseline y down; returns
+// the baseline after the last line.
+double Document::wrapped_text(double x, double y, double width, const std::string& s, double size) {
+    std::string line;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t end = s.find(' ', start);
+        if (end == std::string::npos) end = s.size();
+        const std::string word = s.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && text_width(longer, size) > width) {
+            text(x, y, line, size);
+            y += size * 1.4;
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    if (!line.empty()) text(x, y, line, size);
+    return y + size * 1.4;
+}
+
+// The list of bobbins: number, colour, stitches, the rows it spans and its yarn.
+void Document::bobbin_page(int page, int index) {
+    const auto& bobbins = notes_.bobbins;
+    std::string what = "Bobbins: " + number(static_cast<long>(bobbins.size())) +
+                       ", numbered in the order the knitting reaches them";
+    if (options_.yarn_per_stitch_cm)
+        what += "; yarn at " + format("%g", *options_.yarn_per_stitch_cm) + " cm a stitch and " +
+                format("%g", BOBBIN_END_CM) + " cm at each end";
+    header(page, what);
+    const double left = mm(MARGIN_MM), right = plan_.paper.width - mm(MARGIN_MM);
+    const double line = mm(BOBBIN_LINE_MM), size = 8.5;
+    const double col_symbol = left + mm(14), col_name = left + mm(22);
+    const double col_count = right - mm(48), col_rows = right - mm(22), col_yarn = right;
+    double y = mm(MARGIN_MM) + mm(HEADER_MM) + line;
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    text(left, y, "Bobbin", size);
+    text(col_name, y, "Colour", size);
+    text(col_count, y, "Stitches", size, Align::right);
+    text(col_rows, y, "Rows", size, Align::right);
+    if (options_.yarn_per_stitch_cm) text(col_yarn, y, "Yarn", size, Align::right);
+    cairo_set_line_width(cr_, 0.5);
+    cairo_move_to(cr_, left, y + 3);
+    cairo_line_to(cr_, right, y + 3);
+    cairo_stroke(cr_);
+    const int per_page = bobbin_lines_per_page(plan_.paper);
+    const size_t first = static_cast<size_t>(index) * per_page;
+    const size_t last = std::min(bobbins.size(), first + per_page);
+    const double cell = mm(3.6);
+    const auto measure = [&](const std::string& s) { return text_width(s, size); };
+    for (size_t i = first; i < last; ++i) {
+        const chart::Bobbin& b = bobbins[i];
+        const double top = y + (i - first) * line + mm(1.2);
+        const double baseline = top + cell / 2 + size * 0.36;
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        text(left + mm(8), baseline, number(b.number), size, Align::right);
+        symbol_cell(col_symbol, top, cell, cell, b.symbol, options_.style == Style::symbols);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        std::string name = hex_colour(chart::symbol_rgb(chart_, b.symbol));
+        if (const auto& t = chart_.key[b.symbol]; t && !(t->brand.empty() && t->name.empty()))
+            name = t->brand + (t->brand.empty() ? "" : " ") + t->code +
+                   (t->code.empty() ? "" : " ") + t->name;
+        text(col_name, baseline, fit(name, col_count - col_name - mm(18), measure), size);
+        text(col_count, baseline, number(b.stitches), size, Align::right);
+        // Rows as the chart numbers them, from the bottom.
+        const int low = chart_.height - b.bottom_row, high = chart_.height - b.top_row;
+        text(col_rows, baseline, low == high ? number(low) : number(low) + "–" + number(high), size,
+             Align::right);
+        if (options_.yarn_per_stitch_cm)
+            text(col_yarn, baseline,
+                 format("%.2f", bobbin_yarn_metres(b.stitches, *options_.yarn_per_stitch_cm)) +
+                     " m",
+                 size, Align::right);
+    }
+}
+
+// Beyond the row numbers at the right, what each row carries: a stranded row the symbols of
+// its colours, an intarsia row the number of its bobbins.
+void Document::row_notes(const Tile& t, double left, double top, bool symbols_only) {
+    if (notes_.kind == chart::Colourwork_kind::none) return;
+    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    const double x0 = left + (t.x1 - t.x0) * cw + mm(LABEL_MM);
+    for (int y = t.y0; y < t.y1; ++y) {
+        const double row_top = top + (y - t.y0) * ch;
+        if (notes_.kind == chart::Colourwork_kind::stranded) {
+            double x = x0;
+            for (int k : notes_.row_symbols[y]) {
+                symbol_cell(x, row_top, ch, ch, k, symbols_only);
+                x += ch;
+            }
+        } else {
+            const double size = std::min(NOTE_PT, 0.9 * ch);
+            cairo_set_source_rgb(cr_, 0, 0, 0);
+            text(x0, row_top + ch / 2 + size * 0.36, number(notes_.bobbins_per_row[y]), size);
+        }
+    }
+}
+
+// Each bobbin's number in the stitch where the knitting reaches it first, in place of the
+// symbol, as large as the cell holds.
+void Document::bobbin_numbers(const Tile& t, double left, double top, bool symbols_only) {
+    if (bobbin_at_.empty()) return;
+    const double cw = plan_.cell.width, ch = plan_.cell.height;
+    for (int y = t.y0; y < t.y1; ++y)
+        for (int x = t.x0; x < t.x1; ++x) {
+            const int n = bobbin_at_[static_cast<size_t>(y) * chart_.width + x];
+            if (n == 0) continue;
+            const std::string s = number(n);
+            const double size = std::min(0.8 * ch, 0.9 * cw / (0.62 * s.size()));
+            const bool white =
+                !symbols_only && white_on(chart::symbol_rgb(chart_, chart_.at(x, y)));
+            cairo_set_source_rgb(cr_, white, white, white);
+            text(left + (x - t.x0 + 0.5) * cw, top + (y - t.y0 + 0.5) * ch + size * 0.36, s, size,
+                 Align::centre);
+        }
 }
 
 bool holds_stitches(const chart::Chart& chart) {
@@ -908,8 +1049,12 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
     };
     doc.cover(page);
     next_page();
-    for (int i = 0; i < plan.key_pages; ++i) {
+    for (int i = 0; i < plan.key_pages - plan.bobbin_pages; ++i) {
         doc.key_page(page, i);
+        next_page();
+    }
+    for (int i = 0; i < plan.bobbin_pages; ++i) {
+        doc.bobbin_page(page, i);
         next_page();
     }
     for (int i = 0; i < plan.extras_key_pages; ++i) {
