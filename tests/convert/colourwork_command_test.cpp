@@ -34,7 +34,7 @@ class ColourworkCommand : public ::testing::Test {
     chart::Chart read(const std::string& name) {
         auto r = chart::read_chart_file(dir_ + "/" + name);
         if (auto* e = std::get_if<chart::Error>(&r)) {
-            ADD_FAILURE() << name << ": " << e->text;
+            ADD_FAILURE() << name << ": error " << static_cast<int>(e->code);
             return {};
         }
         return std::get<chart::Chart>(r);
