@@ -22,7 +22,8 @@ using chart::Colourwork_kind;
 std::string write_pattern(const std::string& name, const chart::Chart& c,
                           const pattern::Options& o) {
     auto result = pattern::make_pattern(c, o);
-    if (auto* e = std::get_if<pattern::Error>(&result)) ADD_FAILURE() << e->text;
+    if (auto* e = std::get_if<pattern::Error>(&result))
+        ADD_FAILURE() << "no pattern: error " << static_cast<int>(e->code);
     const std::string path = test_support::make_temp_dir("pattern_" + name) + "/" + name + ".pdf";
     if (auto* bytes = std::get_if<std::vector<uint8_t>>(&result))
         pdf_reader::write_bytes(path, *bytes);
