@@ -78,6 +78,27 @@ constexpr double MIN_FABRIC_COUNT = 1.0, MAX_FABRIC_COUNT = 100.0;
 constexpr int MAX_STRANDS = 6;
 constexpr double MAX_YARN_PER_STITCH_CM = 100.0; // and more than 0
 
+// Knitting colourwork: the rules the chart was made to keep, so that its pattern states
+// them and the program checks them.
+enum class Colourwork_kind {
+    none,     // a chart with no colourwork rules
+    stranded, // few colours in each row, the one not in use floated behind the work
+    intarsia, // every area of one colour knitted from its own bobbin
+};
+
+// The ranges the colourwork settings keep to.
+constexpr int MAX_PER_ROW = 8;
+constexpr int MAX_RUN = 640;
+constexpr int MAX_MIN_AREA = 10000;
+
+struct Colourwork {
+    Colourwork_kind kind = Colourwork_kind::none;
+    int per_row = 2;  // stranded: the most colours one row carries
+    int max_run = 7;  // stranded: the longest run of one colour in a row of two or more
+    int min_area = 4; // intarsia: areas of fewer stitches were merged into a neighbour
+    friend bool operator==(const Colourwork&, const Colourwork&) = default;
+};
+
 struct Pattern_settings {
     std::string title; // empty: the pattern takes the file's name
     Paper paper = Paper::a4;
@@ -87,6 +108,7 @@ struct Pattern_settings {
     std::optional<double> fabric_count; // stitches per inch of the fabric; the gauge's when unset
     int strands = 2;                    // strands of six-strand floss in the needle
     std::optional<double> yarn_per_stitch_cm; // a knitter's measured yarn per stitch
+    Colourwork colourwork;
     friend bool operator==(const Pattern_settings&, const Pattern_settings&) = default;
 };
 

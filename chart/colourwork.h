@@ -12,24 +12,8 @@
 
 namespace chart {
 
-enum class Colourwork_kind {
-    none,     // a chart with no colourwork rules
-    stranded, // few colours in each row, the one not in use floated behind the work
-    intarsia, // every area of one colour knitted from its own bobbin
-};
-
-// The ranges the colourwork settings keep to.
-constexpr int MAX_PER_ROW = 8;
-constexpr int MAX_RUN = 640;
-constexpr int MAX_MIN_AREA = 10000;
-
-struct Colourwork {
-    Colourwork_kind kind = Colourwork_kind::none;
-    int per_row = 2;  // stranded: the most colours one row carries
-    int max_run = 7;  // stranded: the longest run of one colour in a row of two or more
-    int min_area = 4; // intarsia: areas of fewer stitches were merged into a neighbour
-    friend bool operator==(const Colourwork&, const Colourwork&) = default;
-};
+// The colourwork settings themselves (Colourwork) are part of the chart's pattern
+// settings, in chart.h.
 
 // The rules of one stranded row. A row that carries two or more colours has no run of one
 // colour longer than max_run (the yarn not in use floats behind the run); a row of one

@@ -105,6 +105,7 @@ constexpr std::array<std::string_view, 2> PAPER_WORDS = {"a4", "letter"};
 constexpr std::array<std::string_view, 3> STYLE_WORDS = {"colour", "symbols", "both"};
 constexpr std::array<std::string_view, 3> NUMBERING_WORDS = {"cross-stitch", "knitting-flat",
                                                             "knitting-round"};
+constexpr std::array<std::string_view, 3> COLOURWORK_WORDS = {"none", "stranded", "intarsia"};
 
 template <class E, size_t N>
 bool parse_word(std::string_view s, const std::array<std::string_view, N>& words, E* e) {
@@ -130,7 +131,20 @@ std::string settings_lines(const Pattern_settings& p) {
     if (p.fabric_count) line("fabric", decimal_text(*p.fabric_count));
     line("strands", std::to_string(p.strands));
     if (p.yarn_per_stitch_cm) line("yarn-per-stitch", decimal_text(*p.yarn_per_stitch_cm));
+    const Colourwork& work = p.colourwork;
+    if (work.kind != Colourwork_kind::none) {
+        line("colourwork", std::string(COLOURWORK_WORDS[static_cast<size_t>(work.kind)]));
+        line("per-row", std::to_string(work.per_row));
+        line("float", std::to_string(work.max_run));
+        line("min-area", std::to_string(work.min_area));
+    }
     return out;
+}
+
+// A whole number from 1 to high into field; anything else leaves it as it was.
+void whole_setting(std::string_view value, int high, int* field) {
+    if (auto v = decimal_value(value, 1, high); v && *v == std::floor(*v))
+        *field = static_cast<int>(*v);
 }
 
 // One setting line into the settings. A setting this reader does not know, or a value out
@@ -155,6 +169,14 @@ void parse_setting(std::string_view name, std::string_view value, Pattern_settin
     } else if (name == "yarn-per-stitch") {
         if (auto v = decimal_value(value, 0, MAX_YARN_PER_STITCH_CM); v && *v > 0)
             p.yarn_per_stitch_cm = v;
+    } else if (name == "colourwork") {
+        parse_word(value, COLOURWORK_WORDS, &p.colourwork.kind);
+    } else if (name == "per-row") {
+        whole_setting(value, MAX_PER_ROW, &p.colourwork.per_row);
+    } else if (name == "float") {
+        whole_setting(value, MAX_RUN, &p.colourwork.max_run);
+    } else if (name == "min-area") {
+        whole_setting(value, MAX_MIN_AREA, &p.colourwork.min_area);
     }
 }
 

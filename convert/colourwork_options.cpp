@@ -81,7 +81,6 @@ std::optional<Usage_error> settle_colourwork(Options& o) {
     if (!given(o, "float"))
         work.max_run = std::max(3, static_cast<int>(std::floor(o.reduce.gauge.stitches_per_inch)));
     o.reduce.round = o.pattern.knitting == pattern::Knitting::round;
-    o.pattern.colourwork = work; // the pattern shows the rules the chart keeps
     if (stranded) {
         const long sets = import::colour_sets(o.reduce.colours, work.per_row);
         if (sets > import::MAX_COLOUR_SETS)

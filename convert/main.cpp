@@ -154,7 +154,12 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
     auto made = import::chart_from_picture(input, stitches, rows, reduce,
                                            [&](std::string_view s) { progress.step(s); });
     if (auto* e = std::get_if<import::Error>(&made)) return failure_of(*e, o.input);
-    return std::get<chart::Chart>(std::move(made));
+    chart::Chart& c = std::get<chart::Chart>(made);
+    // A chart of colourwork is knitted, as the options settled, whether --knitting was
+    // given or not.
+    if (c.pattern.colourwork.kind != chart::Colourwork_kind::none)
+        c.pattern.knitting = o.pattern.knitting;
+    return std::move(c);
 }
 
 std::variant<std::vector<uint8_t>, Failure>
@@ -171,10 +176,7 @@ output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progres
         return std::vector<uint8_t>(text.begin(), text.end());
     }
     case convert::Output_kind::csv: {
-        std::string text = convert::csv_text(c) +
-                           convert::bobbin_csv_lines(c, o.pattern.colourwork,
-                                                     o.pattern.knitting == pattern::Knitting::round,
-                                                     o.pattern.yarn_per_stitch_cm);
+        std::string text = convert::csv_text(c) + convert::bobbin_csv_lines(c);
         return std::vector<uint8_t>(text.begin(), text.end());
     }
     case convert::Output_kind::pdf: {

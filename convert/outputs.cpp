@@ -128,11 +128,13 @@ std::string csv_text(const chart::Chart& chart) {
     return out;
 }
 
-std::string bobbin_csv_lines(const chart::Chart& chart, const chart::Colourwork& work, bool round,
-                             std::optional<double> yarn_per_stitch_cm) {
-    if (work.kind != chart::Colourwork_kind::intarsia) return "";
+std::string bobbin_csv_lines(const chart::Chart& chart) {
+    const chart::Pattern_settings& settings = chart.pattern;
+    if (settings.colourwork.kind != chart::Colourwork_kind::intarsia) return "";
+    const std::optional<double> yarn_per_stitch_cm = settings.yarn_per_stitch_cm;
     std::string out = "bobbin,symbol,index,stitches,first row,last row,yarn m\n";
-    for (const chart::Bobbin& b : chart::bobbins(chart, round)) {
+    for (const chart::Bobbin& b :
+         chart::bobbins(chart, settings.knitting == chart::Knitting::round)) {
         std::string yarn;
         if (yarn_per_stitch_cm) {
             char buf[32];

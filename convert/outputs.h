@@ -31,11 +31,10 @@ std::vector<uint8_t> picture_file_bytes(const chart::Chart& chart);
 // break are quoted as CSV does.
 std::string csv_text(const chart::Chart& chart);
 
-// The bobbins of an intarsia chart, for the end of the key: the header line
-// "bobbin,symbol,index,stitches,first row,last row,yarn m", then one line per bobbin in
-// knitting order, rows counted from the bottom, the yarn (with both ends) only when the
-// yarn per stitch is known. Nothing for a chart without intarsia.
-std::string bobbin_csv_lines(const chart::Chart& chart, const chart::Colourwork& work, bool round,
-                             std::optional<double> yarn_per_stitch_cm);
+// The bobbins of an intarsia chart (by its pattern settings), for the end of the key: the
+// header line "bobbin,symbol,index,stitches,first row,last row,yarn m", then one line per
+// bobbin in knitting order, rows counted from the bottom, the yarn (with both ends) only
+// when the yarn per stitch is known. Nothing for a chart without intarsia.
+std::string bobbin_csv_lines(const chart::Chart& chart);
 
 } // namespace convert

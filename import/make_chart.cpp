@@ -101,6 +101,7 @@ chart::Chart make_chart(const Picture& picture, const Reduce_options& options,
     out.height = picture.height;
     out.stitches.assign(static_cast<size_t>(picture.width) * picture.height, 0);
     out.gauge = options.gauge;
+    out.pattern.colourwork = options.colourwork; // the rules it keeps, for its pattern
     out.lines = options.lines;
     for (int k = 1; k <= chart::SYMBOLS; ++k)
         out.symbol_colors[k] = static_cast<uint8_t>(1 + (k - 1) % 14); // the start-up colours

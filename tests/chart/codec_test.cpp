@@ -66,6 +66,13 @@ Chart patterned_chart(int w, int h, unsigned seed, bool with_key) {
     return c;
 }
 
+// patterned_chart with the rules of knitting colourwork.
+Chart colourwork_chart(int w, int h, unsigned seed, chart::Colourwork_kind kind) {
+    Chart c = patterned_chart(w, h, seed, true);
+    c.pattern.colourwork = {kind, 3, 5, 9};
+    return c;
+}
+
 Chart read_ok(const Bytes& bytes) {
     auto r = chart::read_chart(bytes);
     if (auto* e = std::get_if<chart::Error>(&r)) {
@@ -123,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                    patterned_chart(13, 29, 6, true), 8},
         Round_trip{"chart with pattern settings alone", File_kind::chart,
                    patterned_chart(31, 9, 10, false), 8},
+        Round_trip{"stranded chart", File_kind::chart,
+                   colourwork_chart(20, 7, 12, chart::Colourwork_kind::stranded), 8},
+        Round_trip{"intarsia chart", File_kind::chart,
+                   colourwork_chart(9, 30, 13, chart::Colourwork_kind::intarsia), 8},
         Round_trip{"print image", File_kind::print_image, noisy_chart(300, 90, 16, 7), 4}),
     [](const auto& info) {
         std::string name = info.param.what;
@@ -235,10 +246,15 @@ TEST(Key_block, SettingsUnknownOrOutOfRangeArePassedOverAndTheRestKept) {
     flat.knitting = chart::Knitting::flat;
     chart::Pattern_settings fourteen;
     fourteen.fabric_count = 14;
+    chart::Pattern_settings stranded = flat;
+    stranded.colourwork = {chart::Colourwork_kind::stranded, 3, 5, 4};
     // clang-format off
     const Case cases[] = {
         {"numbering\tknitting-flat\n", flat},
-        {"numbering\tknitting-flat\ncolourwork\tstranded\n", flat},  // a later setting
+        {"numbering\tknitting-flat\nbobbins\tmany\n", flat},  // a later setting
+        {"numbering\tknitting-flat\ncolourwork\tstranded\nper-row\t3\nfloat\t5\n", stranded},
+        {"numbering\tknitting-flat\ncolourwork\tstranded\nper-row\t3\nfloat\t5\n"
+         "per-row\t9\nfloat\t0\nmin-area\t2.5\ncolourwork\tfairisle\n", stranded},
         {"numbering\tknitting-flat\ncell\t1.5\n", flat},            // below the smallest
         {"numbering\tknitting-flat\ncell\t3mm\n", flat},
         {"numbering\tknitting-flat\nstrands\t7\n", flat},

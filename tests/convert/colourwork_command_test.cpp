@@ -105,6 +105,34 @@ TEST_F(ColourworkCommand, IntarsiaKeyListsEveryBobbinAfterTheColours) {
     EXPECT_EQ(bobbin_stitches, colour_stitches);
 }
 
+// The chart file keeps the rules it was made to keep, so its pattern, made later from the
+// chart file, says and shows what the pattern made at once from the picture does.
+TEST_F(ColourworkCommand, AChartFilePrintsAsThePictureDid) {
+    for (const char* kind : {"stranded --knitting round", "intarsia --yarn-per-stitch 1.1"}) {
+        const std::string made =
+            std::string("--colourwork ") + kind + " --stitches 40 --title Wizard wizard.png ";
+        ASSERT_EQ(run(made + "direct.pdf"), 0) << kind;
+        ASSERT_EQ(run(made + "chart.cht"), 0) << kind;
+        ASSERT_EQ(run("chart.cht later.pdf"), 0) << kind;
+        const chart::Chart c = read("chart.cht");
+        EXPECT_NE(c.pattern.colourwork.kind, chart::Colourwork_kind::none) << kind;
+        const auto text = [&](const std::string& pdf) {
+            const std::string out = dir_ + "/text.txt";
+            EXPECT_EQ(
+                std::system(("pdftotext -layout '" + dir_ + "/" + pdf + "' '" + out + "'").c_str()),
+                0);
+            return test_support::read_file(out);
+        };
+        const std::string direct = text("direct.pdf");
+        EXPECT_NE(direct.find(c.pattern.colourwork.kind == chart::Colourwork_kind::stranded
+                                  ? "Stranded colourwork"
+                                  : "Bobbins: "),
+                  std::string::npos)
+            << kind;
+        EXPECT_EQ(text("later.pdf"), direct) << kind;
+    }
+}
+
 TEST_F(ColourworkCommand, OptionsThatDoNotGoTogetherAreRefused) {
     std::string err;
     EXPECT_EQ(run("--float 5 rose.png out.cht", &err), 2);
