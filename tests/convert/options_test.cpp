@@ -39,6 +39,7 @@ TEST(Options, DefaultsFollowTheOtherOptions) {
         {{"--knitting", "flat"}, "", {10, 10}, 2}, // yarn: free colours
         {{"--knitting", "round", "--threads", "anchor"}, "anchor", {10, 10}, 2},
         {{"--knitting", "none"}, "dmc", {10, 10}, 2},
+        {{"--knitting", "flat", "--only", "mine.txt"}, "dmc", {10, 10}, 2}, // owned threads
         {{"--threads", "none"}, "", {10, 10}, 2},
         {{"--fabric", "14"}, "dmc", {14, 14}, 2},                     // sizes follow the fabric
         {{"--fabric", "18", "--gauge", "11,12"}, "dmc", {11, 12}, 2}, // the gauge sets the cells
