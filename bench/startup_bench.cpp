@@ -68,7 +68,7 @@ BENCHMARK(BM_KeyPressToRedrawnScreen)->Unit(benchmark::kMillisecond);
 
 // The program as a process: start, start-up, the first idle moment, and the end.
 void BM_ProgramStartToFirstIdle(benchmark::State& state) {
-    const std::string cmd = "cd '" + RUN_DIR + "' && GIFCHT_VIDEO=headless GIFCHT_SCRIPT= '" +
+    const std::string cmd = "cd '" + RUN_DIR + "' && XDG_STATE_HOME=/nonexistent GIFCHT_VIDEO=headless GIFCHT_SCRIPT= '" +
                             std::string(GIFCHT_BINARY_DIR) + "/gifcht' > /dev/null 2>&1";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("the program failed");

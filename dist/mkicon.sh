@@ -16,7 +16,7 @@ gifbuild "$here/icon.txt" > "$work/motif.gif"
   for _ in 1 2 3 4 5 6 7 8; do printf 'key Up\n'; done
   printf 'shot screen.png\n'
 } > "$work/icon.script"
-(cd "$work" && GIFCHT_VIDEO=headless GIFCHT_HOME="$work" GIFCHT_SCRIPT=icon.script \
+(cd "$work" && XDG_STATE_HOME="$work/state" GIFCHT_VIDEO=headless GIFCHT_HOME="$work" GIFCHT_SCRIPT=icon.script \
   "$program" > /dev/null)
 mkdir -p "$out"
 convert "$work/screen.png" -crop 128x128+256+132 +repage -strip "$out/gifcht.png"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "edit/infostuf.h"
+#include "edit/threads.h"
 #include "edit/undo.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
@@ -521,9 +522,10 @@ void black_and_white() {
 void Edit_menu() {
     REDRAW = 0;
     const int option = Do_menu(2);
-    // Each operation is one change; the palette chooser records each colour it sets, and
-    // the black-and-white switch changes only how symbols are shown.
-    const bool one_change = option != 11 && option != 12;
+    // Each operation is one change; the palette chooser records each colour it sets, the
+    // black-and-white switch changes only how symbols are shown, and each change made on
+    // the threads of the chart is one of its own.
+    const bool one_change = option != 11 && option != 12 && option != 13;
     // The colour of a symbol changes no stitch.
     if (one_change) Begin_change(option == 10 ? Change_part::settings : Change_part::chart);
     switch (option) {
@@ -562,6 +564,9 @@ void Edit_menu() {
         break;
     case 12:
         black_and_white();
+        break;
+    case 13:
+        Threads_of_the_chart();
         break;
     default:
         break;

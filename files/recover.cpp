@@ -13,6 +13,13 @@
 #include "edit/undo.h"
 #include "fileio/safe_write.h"
 #include "files/chart_adapter.h"
+#include "files/filetype.h"
+#include "files/loadsymb.h"
+#include "grid/setuppag.h"
+#include "menus/help.h"
+#include "platform/pcbios.h"
+#include "shell/flags.h"
+#include "shell/view_cursor.h"
 
 namespace {
 
@@ -26,6 +33,14 @@ bool make_directories(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// Beside the recovery file once it has been opened: start-up then says nothing of it.
+std::string opened_mark(const std::string& dir) {
+    return dir + "/recovered.opened";
+}
+
+constexpr int RECOVERED_CHART_KEPT = 64;
+constexpr int NO_RECOVERED_CHART = 65;
 
 } // namespace
 
@@ -46,10 +61,56 @@ int Write_recovery_file() {
     const std::string path = dir + "/recovered.cht";
     const std::string previous = dir + "/recovered-1.cht";
     if (::access(path.c_str(), F_OK) == 0) std::rename(path.c_str(), previous.c_str());
-    return fileio::write_file_safely(path, bytes) ? 24 : 0;
+    if (fileio::write_file_safely(path, bytes)) return 24;
+    // A new recovery file has not been opened yet.
+    std::remove(opened_mark(dir).c_str());
+    return 0;
 }
 
 void Recover_before_exit() {
     Abandon_open_change();
-    if (Chart_changed()) Write_recovery_file();
+    if (!Chart_changed() || Write_recovery_file() != 0) return;
+    if (platform_shows_window())
+        std::fprintf(stderr, "gifcht: unsaved work written to %s/recovered.cht\n",
+                     Recovery_directory().c_str());
+}
+
+bool Recovered_chart_waiting() {
+    const std::string dir = Recovery_directory();
+    if (dir.empty()) return false;
+    struct stat st;
+    const std::string path = dir + "/recovered.cht";
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(opened_mark(dir).c_str(), F_OK) != 0;
+}
+
+void Tell_of_recovered_chart() {
+    if (Recovered_chart_waiting())
+        Error_message_naming(RECOVERED_CHART_KEPT, "FILE MENU: OPEN THE RECOVERED CHART");
+}
+
+int Open_recovered_chart() {
+    const std::string dir = Recovery_directory();
+    const std::string path = dir + "/recovered.cht";
+    if (dir.empty() || ::access(path.c_str(), R_OK) != 0) {
+        Error_message(NO_RECOVERED_CHART, 0);
+        return NO_RECOVERED_CHART;
+    }
+    center_x = center_y = cursor_x = cursor_y = 0.0f;
+    mx = my = 0.0f;
+    int result = 0;
+    {
+        Change_scope change;
+        result = load_chart_file(path.c_str(), CHART_FILE);
+        // Untitled, so that no save goes into the state directory unasked.
+        if (result == 0) {
+            file_name[0] = '\0';
+            Set_up_pages(1);
+        }
+    }
+    if (result != 0) return result;
+    Note_chart_saved();
+    // Marked as opened: start-up stops telling of it until a new one is written.
+    if (std::FILE* mark = std::fopen(opened_mark(dir).c_str(), "w")) std::fclose(mark);
+    return 0;
 }

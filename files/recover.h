@@ -15,5 +15,14 @@ std::string Recovery_directory();
 int Write_recovery_file();
 // On every way out: when the chart changed since it was last opened or saved, the chart
 // as the user last finished it (an operation left open is taken back first) is written
-// to the recovery file.
+// to the recovery file; in a window its path is also printed on standard error.
 void Recover_before_exit();
+// Whether a recovery file is there that has not been opened since it was written.
+bool Recovered_chart_waiting();
+// After start-up: a recovery file not yet opened is told of once, in a message that
+// names the File menu's item that opens it.
+void Tell_of_recovered_chart();
+// The File menu's "OPEN THE RECOVERED CHART": the recovery file opened as F2 opens a
+// chart file (one change for undo), the chart left without a file name, so that F3 asks
+// where to save it. A message when there is none. 0 when opened.
+int Open_recovered_chart();

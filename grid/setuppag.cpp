@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "menus/help.h"
 #include "platform/graphics.h"
@@ -83,6 +85,13 @@ bool draw_status_line(Header_items& items, const char* directory) {
     setcolor(15);
 
     settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+    // In a chart with a thread key, the current symbol's thread number beside it.
+    if (current_symbol <= chart::SYMBOLS && thread_key[current_symbol] &&
+        !thread_key[current_symbol]->code.empty()) {
+        const std::string number = " " + thread_key[current_symbol]->code;
+        outtextxy(x, 0, number.c_str());
+        x += textwidth(number.c_str()) + text_2_width;
+    }
     if (!items.next()) return false;
     outtextxy(x, 0, banner);
     x += textwidth(banner);

@@ -87,4 +87,19 @@ Screen_colours choose_screen_colours(std::span<const Lab> colours) {
     return out;
 }
 
+uint8_t nearest_screen_entry(const std::array<uint8_t, chart::PALETTE_SIZE>& palette,
+                             const chart::Rgb& colour) {
+    std::vector<chart::Rgb> rgb{colour};
+    for (int e = 1; e <= black_entry; ++e)
+        rgb.push_back(chart::rgb_of_ega(palette[e]));
+    const std::vector<Lab> lab = lab_from_srgb(rgb);
+    uint8_t best = black_entry;
+    double least = std::numeric_limits<double>::infinity();
+    for (int e = 1; e <= black_entry; ++e) {
+        const double d = delta_e_2000(lab[0], lab[e]);
+        if (d < least) least = d, best = static_cast<uint8_t>(e);
+    }
+    return best;
+}
+
 } // namespace import

@@ -27,4 +27,9 @@ struct Screen_colours {
 // their start-up colour.
 Screen_colours choose_screen_colours(std::span<const Lab> colours);
 
+// The entry (1..15) of a screen palette that shows the colour best (least CIEDE2000), as
+// each colour's entry is chosen above: the entry a symbol of that thread is drawn in.
+uint8_t nearest_screen_entry(const std::array<uint8_t, chart::PALETTE_SIZE>& palette,
+                             const chart::Rgb& colour);
+
 } // namespace import

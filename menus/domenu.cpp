@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "menus/help.h"
 #include "menus/textfile.h"
@@ -61,6 +62,9 @@ bool menu_in_bitmap_font = false;
 
 // The lists that Do_menu shows.
 MENU symbol_list[SYMBOL_MENU_ROWS + 1];
+// The symbol each row of the symbol menu stands for, and the thread numbers it shows.
+int symbol_of_row[SYMBOL_MENU_ROWS];
+std::string thread_numbers[SYMBOL_MENU_ROWS];
 MENU menu_list[MENU_LIST_ROWS];
 menu_item_block prompt_char;
 
@@ -323,11 +327,24 @@ void Load_menu(int which_menu, MENU* list, menu_item_block& items) {
 }
 
 void Load_symbol_menu(MENU* list) {
+    // With a thread key the key's symbols come first, each with its thread's number, then
+    // the others; without one, row k is symbol k.
+    int row = 1;
+    const auto put = [&](int k, const char* info) {
+        const int color = BLACK_AND_WHITE ? 0 : symbol_table[k].symbol_color;
+        list[row] = MENU{symbol_table[k].symbol, color, info};
+        symbol_of_row[row++] = k;
+    };
     list[0] = MENU{CANCEL_ROW, 0, ""};
-    for (int i = 1; i < SYMBOL_MENU_ROWS; ++i) {
-        const int color = BLACK_AND_WHITE ? 0 : symbol_table[i].symbol_color;
-        list[i] = MENU{symbol_table[i].symbol, color, ""};
-    }
+    symbol_of_row[0] = 0;
+    if (has_thread_key())
+        for (int k = 1; k < SYMBOL_MENU_ROWS; ++k)
+            if (thread_key[k]) {
+                thread_numbers[k] = " " + thread_key[k]->code;
+                put(k, thread_numbers[k].c_str());
+            }
+    for (int k = 1; k < SYMBOL_MENU_ROWS; ++k)
+        if (!has_thread_key() || !thread_key[k]) put(k, "");
     list[SYMBOL_MENU_ROWS] = MENU{nullptr, 0, ""};
 }
 
@@ -354,7 +371,7 @@ void Convert_float(char buffer[7], float value) {
 
 // ---- showing ----
 
-int Do_menu(int which_menu) {
+int Do_menu(int which_menu, int start_row) {
     const unsigned char remembered = WHERE_CURSOR;
     WHERE_CURSOR = IN_BOX_MENU;
     int chosen = 0;
@@ -364,7 +381,7 @@ int Do_menu(int which_menu) {
         menu_text_height = text_0_height;
         Draw_menu_box(symbol_list, 0);
         const int limit = box_menu_start(symbol_list, 1, 0);
-        chosen = box_select(symbol_list, limit);
+        chosen = symbol_of_row[box_select(symbol_list, limit)];
     } else {
         Load_menu(which_menu, menu_list, prompt_char);
         menu_text_wide = text_2_width;
@@ -376,7 +393,7 @@ int Do_menu(int which_menu) {
         }
         Draw_menu_box(menu_list, 0);
         const int limit = box_menu_start(menu_list, 0, 0);
-        chosen = box_select(menu_list, limit);
+        chosen = box_select(menu_list, limit, start_row);
     }
     WHERE_CURSOR = place_after_window(remembered);
     return chosen;
@@ -434,10 +451,17 @@ void scroll(int deep, int menu_top, const MENU* list) {
         draw_row(list[menu_top + i], 17 + i * menu_text_height);
 }
 
-int box_select(const MENU* list, int limit) {
+int box_select(const MENU* list, int limit, int start_row) {
     const int count = menucount, h = menu_text_height;
     int last = 0, menu_top = 0, menu_bottom = limit - 1, active = 16;
     const bool longer_than_screen = count > limit;
+    if (start_row > 0 && start_row < limit) {
+        // The bar box_menu_start drew on row 0 moves to the row offered first.
+        highlight(active);
+        last = start_row;
+        active = 16 + start_row * h;
+        highlight(active);
+    }
 
     auto bar_on = [&] { highlight(active); };
     auto repaint = [&] { scroll(limit, menu_top, list); };

@@ -58,15 +58,19 @@ void Initialize_menus();
 // file, the item texts held in prompt_char, and fills the value columns. A missing index,
 // an unknown menu number or a missing menu file is a fatal message (43, 44, 30).
 void Load_menu(int which_menu, MENU* menu_list, menu_item_block& prompt_char);
-// Fills menu_list (room for SYMBOL_MENU_ROWS + 1 records) with the symbol menu.
+// Fills menu_list (room for SYMBOL_MENU_ROWS + 1 records) with the symbol menu: symbol k
+// on row k, or, in a chart with a thread key, the key's symbols first with their thread
+// numbers and then the others.
 void Load_symbol_menu(MENU* menu_list);
 // value with two decimals, truncated: 2.3f gives "2.29". The buffer holds values from 0
 // up to 999.99; a larger value shows as 999.99, a negative one as 0.00.
 void Convert_float(char buffer[7], float value);
 
-// Shows menu which_menu and returns the chosen row, 0 when cancelled. Menus 6 and 12
+// Shows menu which_menu and returns the chosen row, 0 when cancelled (for the symbol
+// menu, 3, the chosen row's symbol index). Menus 6 and 12
 // are displays: the box stays on the screen and the number of rows shown is returned.
-int Do_menu(int which_menu);
+// The bar starts on start_row (a choice offered as the default).
+int Do_menu(int which_menu, int start_row = 0);
 // Saves the screen under the box and draws the empty framed box; with NO_HIGHLIGHT 0
 // also prepares the highlight bar and swaps in the bar's colours (entries 4 and 11).
 void Draw_menu_box(const MENU* menu_list, int NO_HIGHLIGHT);
@@ -74,8 +78,9 @@ void Draw_menu_box(const MENU* menu_list, int NO_HIGHLIGHT);
 // on row 0 unless NO_HIGHLIGHT; returns the rows on screen (at most 16).
 int box_menu_start(const MENU* menu_list, int SYMBOLS, int NO_HIGHLIGHT);
 // The key loop of a box menu with limit rows on screen; returns the chosen row (0 for
-// Esc and Del), puts the screen back and the palette entries 4 and 11.
-int box_select(const MENU* menu_list, int limit);
+// Esc and Del), puts the screen back and the palette entries 4 and 11. The bar starts on
+// start_row when it is one of the rows on screen, else on row 0.
+int box_select(const MENU* menu_list, int limit, int start_row = 0);
 // Draws the highlight bar by exclusive-or at (21, y); a second call removes it.
 void highlight(int y);
 // Redraws deep rows of menu_list starting with row menu_top.

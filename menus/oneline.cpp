@@ -45,6 +45,8 @@ Prompt_rules rules_for(int which_one) {
     if (which_one == 16) return {Answer_kind::text, 63, ".CHT"};
     if (which_one == 17) return {Answer_kind::text, 63, ".GIF"};
     if (which_one >= 22 && which_one <= 25) return {Answer_kind::whole, 4, ""};
+    if (which_one == 26 || which_one == 27) return {Answer_kind::whole, 3, ""};
+    if (which_one == 28) return {Answer_kind::text, 12, ""};
     if (which_one >= 101 && which_one <= 104) return {Answer_kind::decimal, 7, ""};
     if (which_one >= 105 && which_one <= 108) return {Answer_kind::whole, 7, ""};
     return {};
@@ -56,6 +58,8 @@ struct Answer {
     char shown[PROMPT_ANSWER_SIZE] = {};
     char typed[PROMPT_ANSWER_SIZE] = {};
     std::size_t length = 0;
+    // A default shown before anything is typed: the first character typed replaces it.
+    bool shows_default = false;
 
     void prefill(const char* text) {
         length = std::min(std::strlen(text), PROMPT_ANSWER_SIZE - 1);
@@ -77,6 +81,8 @@ struct Answer {
 };
 
 void apply_key(int c, const Prompt_rules& rules, std::size_t longest, Answer* answer) {
+    if (answer->shows_default && c != KEY_BACKSPACE) *answer = Answer{};
+    answer->shows_default = false;
     if (c == KEY_BACKSPACE) {
         answer->back();
         return;
@@ -160,15 +166,31 @@ bool has_extension(const std::string& name, const char* extension) {
     return true;
 }
 
-// The regular, not hidden files of the current directory whose names end in extension
-// (in any letter case); at most limit + 1 of them, in the order the directory gives.
-std::vector<std::string> matching_files(const char* extension, std::size_t limit) {
+// The extensions a file list of kind TYPE shows: every picture the import reads for
+// ANY_PICTURE.
+std::vector<const char*> extensions_of(int TYPE) {
+    if (TYPE == CHART_FILE) return {".cht"};
+    if (TYPE == ANY_PICTURE)
+        return {".png", ".jpg", ".jpeg", ".webp", ".tif", ".tiff", ".heic", ".heif", ".avif", ".gif"};
+    return {".gif"};
+}
+
+bool has_any_extension(const std::string& name, const std::vector<const char*>& extensions) {
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const char* e) { return has_extension(name, e); });
+}
+
+// The regular, not hidden files of the current directory whose names end in one of the
+// extensions (in any letter case); at most limit + 1 of them, in the order the directory
+// gives.
+std::vector<std::string> matching_files(const std::vector<const char*>& extensions,
+                                        std::size_t limit) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(".");
     if (dir == nullptr) return names;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.' || !has_extension(name, extension)) continue;
+        if (name.empty() || name[0] == '.' || !has_any_extension(name, extensions)) continue;
         struct stat info;
         if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         names.push_back(name);
@@ -186,10 +208,17 @@ bool copy_name(const std::string& name, char* out, std::size_t size) {
 
 } // namespace
 
-int One_line_menu(int WHICH_ONE, char* return_string, std::size_t return_size) {
+namespace {
+
+// The prompt as One_line_menu describes it, the answer starting as shown_default when
+// that is not null.
+int ask(int WHICH_ONE, const char* shown_default, char* return_string, std::size_t return_size) {
     const Prompt_rules rules = rules_for(WHICH_ONE);
     Answer answer;
-    if (WHICH_ONE == 2) {
+    if (shown_default != nullptr) {
+        answer.prefill(shown_default);
+        answer.shows_default = true;
+    } else if (WHICH_ONE == 2) {
         const char drive[] = {THE_DRIVE, ':', 0};
         answer.prefill(drive);
     } else if (WHICH_ONE == 1) {
@@ -233,6 +262,20 @@ int One_line_menu(int WHICH_ONE, char* return_string, std::size_t return_size) {
     return 0;
 }
 
+} // namespace
+
+int One_line_menu(int WHICH_ONE, char* return_string, std::size_t return_size) {
+    return ask(WHICH_ONE, nullptr, return_string, return_size);
+}
+
+int Get_whole_number(int WHICH_ONE, int default_value) {
+    char shown[8] = {};
+    std::snprintf(shown, sizeof shown, "%d", default_value);
+    char number[8] = {};
+    if (ask(WHICH_ONE, shown, number, sizeof number) != 0) return -1;
+    return number[0] == '\0' ? 0 : std::atoi(number);
+}
+
 double Get_number(int WHICH_ONE) {
     char number[8] = {}; // seven characters and the terminator
     One_line_menu(WHICH_ONE, number, sizeof number);
@@ -255,7 +298,7 @@ int Show_file_name(int TYPE, int FUNCTION, char* open_file_name, std::size_t nam
     const bool saving = FUNCTION == 1;
     const int first_file_row = saving ? 2 : 1;
     const std::size_t room = static_cast<std::size_t>(FILE_LIST_ROWS - first_file_row);
-    std::vector<std::string> names = matching_files(TYPE == CHART_FILE ? ".cht" : ".gif", room);
+    std::vector<std::string> names = matching_files(extensions_of(TYPE), room);
     if (names.size() > room) {
         Error_message(2, 0);
         return -1;

@@ -19,9 +19,13 @@ int One_line_menu(int WHICH_ONE, char* return_string, std::size_t return_size);
 double Get_number(int WHICH_ONE);
 // A whole-number prompt (22..25); -1 after Esc.
 int New_ratio(int WHICH_ONE);
+// A whole-number prompt (26, 27) that shows default_value as its answer: Enter takes the
+// number shown, the first digit typed starts a new one. 0 when the answer was emptied,
+// -1 after Esc.
+int Get_whole_number(int WHICH_ONE, int default_value);
 // The new-name prompt for a chart file (TYPE 11, prompt 16) or a picture (17).
 int Get_file_name(int TYPE, char* name, std::size_t name_size);
-// The file list of the current directory for files of kind TYPE (11 *.cht, else *.gif,
-// in any letter case). FUNCTION 1 is saving, with the new-name row. The chosen name is
+// The file list of the current directory for files of kind TYPE (11 *.cht, 13 every
+// picture the import reads, else *.gif; in any letter case). FUNCTION 1 is saving, with the new-name row. The chosen name is
 // copied into open_file_name (name_size bytes); 0 when a name was chosen, -1 when not.
 int Show_file_name(int TYPE, int FUNCTION, char* open_file_name, std::size_t name_size);

@@ -360,6 +360,11 @@ const char* platform_home_directory() {
     return machine::the_settings.home.c_str();
 }
 
+bool platform_shows_window() {
+    machine::ensure_started();
+    return machine::the_backend->shows_screen();
+}
+
 const char* platform_program_directory() {
     static const std::string dir = [] {
         char path[4096];

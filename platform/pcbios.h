@@ -49,5 +49,7 @@ void platform_set_exit_handler(void (*handler)());
 const char* platform_start_directory();
 // The directory of the program's own data files: GIFCHT_HOME, else the start-up directory.
 const char* platform_home_directory();
+// Whether the screen is shown in a window (false headless).
+bool platform_shows_window();
 // The directory of the running executable (empty when it cannot be told).
 const char* platform_program_directory();

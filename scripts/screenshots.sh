@@ -10,7 +10,7 @@ for script in "$top"/scripts/screenshots/*.script; do
   work="$(mktemp -d)"
   cp -r "$top/build/run/." "$work/"
   cp "$script" "$work/shots.script"
-  (cd "$work" && GIFCHT_VIDEO=headless GIFCHT_SCRIPT=shots.script "$top/build/gifcht" > /dev/null)
+  (cd "$work" && XDG_STATE_HOME="$work/state" GIFCHT_VIDEO=headless GIFCHT_SCRIPT=shots.script "$top/build/gifcht" > /dev/null)
   for png in "$work"/*.png; do
     [ -e "$png" ] && cp "$png" "$out/"
   done
@@ -29,7 +29,7 @@ if [ -x "$top/build/gifcht-convert" ]; then
     -resize 400% -background white -flatten \) -background white -splice 16x0 +append -chop 16x0 \
     -strip "$top/docs/convert-rose.png"
   printf 'key F2\nkey Down\nkey Enter\nshot rose_chart.png\n' > "$work/shots.script"
-  (cd "$work" && GIFCHT_VIDEO=headless GIFCHT_SCRIPT=shots.script "$top/build/gifcht" > /dev/null)
+  (cd "$work" && XDG_STATE_HOME="$work/state" GIFCHT_VIDEO=headless GIFCHT_SCRIPT=shots.script "$top/build/gifcht" > /dev/null)
   cp "$work/rose_chart.png" "$top/docs/convert-rose-gifcht.png"
   rm -rf "$work"
 fi

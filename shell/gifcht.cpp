@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "files/import_picture.h"
+#include "files/recover.h"
 #include "grid/drawgrid.h"
 #include "platform/console.h"
 #include "platform/event_codes.h"
@@ -85,6 +87,8 @@ void gifcht_main(int argc, char** argv) {
     Command_line options = Parse_command_line(argc, argv);
     initialize(options.mouse_vert, options.mouse_horz, options.LEFTIE, options.GRAPHICS_OVERRIDE);
     if (options.NO_MOUSE) USING_MOUSE = 0;
+    Tell_of_recovered_chart();
+    if (!options.file.empty()) Open_named_file(options.file);
     for (;;) {
         if (REDRAW) Draw_grid();
         Process_input();

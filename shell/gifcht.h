@@ -21,5 +21,6 @@ struct Command_line {
 // complained about on the console; Esc then ends the program, any other key keeps the
 // value the sensitivity had before.
 Command_line Parse_command_line(int argc, char** argv);
-// Starts the platform, runs start-up and the main loop; never returns.
+// Starts the platform, runs start-up, tells of a recovered chart waiting to be opened,
+// opens the file the command line names and runs the main loop; never returns.
 [[noreturn]] void gifcht_main(int argc, char** argv);

@@ -13,10 +13,13 @@
 
 #include "edit/editmenu.h"
 #include "edit/infostuf.h"
+#include "edit/threads.h"
 #include "edit/undo.h"
 #include "files/encoder.h"
 #include "files/filetype.h"
+#include "files/import_picture.h"
 #include "files/loadsymb.h"
+#include "files/recover.h"
 #include "grid/3dstuff.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
@@ -153,6 +156,12 @@ void file_menu() {
         break;
     case 8:
         save_and_end();
+        break;
+    case 9:
+        Open_recovered_chart();
+        break;
+    case 10:
+        Import_picture();
         break;
     default:
         break;
@@ -634,6 +643,9 @@ constexpr Command COMMANDS[] = {
     {KEY_F10, Marker::stays, [](int) { quit_pgm(); }},
     {KEY_F11, Marker::stays, [](int) { clear_chart(); }},
     {KEY_F12, Marker::stays, [](int) { black_and_white(); }},
+    // the import and the threads of the chart
+    {KEY_CTRL_O, Marker::stays, [](int) { Import_picture(); }},
+    {KEY_CTRL_T, Marker::stays, [](int) { Threads_of_the_chart(); }},
     // undo and redo
     {KEY_CTRL_Z, Marker::stays, [](int) { Undo_command(); }},
     {KEY_CTRL_Y, Marker::stays, [](int) { Redo_command(); }},

@@ -38,7 +38,8 @@ class Edit_script : public ::testing::Test {
     // directory. A crash, a hang or a sanitizer report is the only way for it to fail.
     int run_script(const std::string& script) {
         const std::string command =
-            "cd '" + dir.string() + "' && GIFCHT_VIDEO=headless GIFCHT_MOUSE=1 GIFCHT_HOME='" +
+            "cd '" + dir.string() + "' && XDG_STATE_HOME='" + dir.string() +
+            "/state' GIFCHT_VIDEO=headless GIFCHT_MOUSE=1 GIFCHT_HOME='" +
             run_dir.string() + "' GIFCHT_SCRIPT_IDLE=2000 GIFCHT_SCRIPT='" +
             (scripts / script).string() + "' timeout 120 '" +
             (fs::path(GIFCHT_BINARY_DIR) / "gifcht").string() + "' > run.log 2>&1";

@@ -47,6 +47,22 @@ TEST(ScreenColours, ThreadsThatAreScreenColoursGetThemExactly) {
     EXPECT_EQ(s.palette[15], 0) << "the black lines stay";
 }
 
+// A thread chosen later gets the entry the converter would have drawn it in.
+TEST(ScreenColours, ANewThreadTakesTheEntryTheConverterGivesItsColour) {
+    import::start_vips("test");
+    std::vector<chart::Rgb> rgb = {{5, 5, 8}, {200, 30, 30}, {30, 200, 60}, {250, 240, 40}};
+    for (int i = 0; i < 12; ++i)
+        rgb.push_back({static_cast<uint8_t>(i * 20), 90, static_cast<uint8_t>(255 - i * 20)});
+    auto s = import::choose_screen_colours(lab_of(rgb));
+    for (size_t i = 0; i < rgb.size(); ++i)
+        EXPECT_EQ(import::nearest_screen_entry(s.palette, rgb[i]), s.entry_of[i]) << i;
+    // On the start-up palette: black in the black entry, a screen colour in its own.
+    EXPECT_EQ(import::nearest_screen_entry(chart::START_PALETTE, {0, 0, 0}), 15);
+    EXPECT_EQ(chart::START_PALETTE[import::nearest_screen_entry(chart::START_PALETTE,
+                                                                chart::rgb_of_ega(4))],
+              4);
+}
+
 TEST(ScreenColours, BlackThreadsUseTheBlackEntryAndEveryEntryIsSettable) {
     import::start_vips("test");
     std::vector<chart::Rgb> rgb = {{5, 5, 8}, {200, 30, 30}};

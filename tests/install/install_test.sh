@@ -10,6 +10,8 @@ mode="$1" build="$2"
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# A recovery file of whoever runs the tests must not be told of in the runs below.
+export XDG_STATE_HOME="$work/state"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 case "$mode" in

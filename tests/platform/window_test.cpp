@@ -47,7 +47,8 @@ class Window_run {
         }
         if (number_.empty()) return;
         env_ = "DISPLAY=:" + number_ + " ";
-        run("cd '" + dir + "' && " + env_ + "GIFCHT_VIDEO=sdl SDL_AUDIODRIVER=dummy '" +
+        run("cd '" + dir + "' && " + env_ + "XDG_STATE_HOME='" + dir +
+            "/state' GIFCHT_VIDEO=sdl SDL_AUDIODRIVER=dummy '" +
             GIFCHT_BINARY_DIR + "/gifcht' > window.log 2>&1 & echo $! > '" + dir + "/gifcht.pid'");
         int found = run(env_ + "timeout 20 xdotool search --sync --name gifcht > '" + dir +
                         "/wid' 2>/dev/null");

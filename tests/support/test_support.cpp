@@ -68,6 +68,9 @@ Run_result run_program(const std::string& dir, const std::string& script,
     write_file(dir + "/test.script", script);
     std::ostringstream cmd;
     cmd << "cd '" << dir << "' && env GIFCHT_VIDEO=headless GIFCHT_SCRIPT=test.script";
+    // Each run has a state directory of its own unless the test gives one: a recovery
+    // file left by another run would be told of at start-up.
+    if (env.count("XDG_STATE_HOME") == 0) cmd << " XDG_STATE_HOME='" << dir << "/state'";
     for (const auto& [k, v] : env)
         cmd << " " << k << "='" << v << "'";
     cmd << " timeout 300 '" << GIFCHT_BINARY_DIR << "/gifcht' " << args << " > output.txt 2>&1";

@@ -19,7 +19,8 @@ struct Run_result {
     std::string output; // standard output and standard error
 };
 // Runs build/gifcht headless in dir with the script text (written to dir/test.script),
-// extra environment settings and command-line arguments.
+// extra environment settings and command-line arguments. XDG_STATE_HOME is dir/state
+// unless env gives it, so that no run sees the recovery file of another.
 Run_result run_program(const std::string& dir, const std::string& script,
                        const std::map<std::string, std::string>& env = {},
                        const std::string& args = "");
