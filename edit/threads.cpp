@@ -86,7 +86,7 @@ std::optional<import::Thread_range> chart_range() {
 // The chart's range, or the one the user picks when the chart has none yet.
 std::optional<import::Thread_range> range_to_use() {
     if (auto range = chart_range()) return range;
-    const int row = Do_menu(RANGE_MENU, 1);
+    const int row = Do_menu_from(RANGE_MENU, 1);
     const auto ranges = import::thread_ranges();
     if (row < 1 || row > static_cast<int>(ranges.size())) return std::nullopt;
     return ranges[static_cast<std::size_t>(row - 1)];

@@ -187,7 +187,7 @@ int Import_picture() {
         Error_message(COLOURS_OUT_OF_RANGE, 0);
         answers.colours = Import_answers{}.colours;
     }
-    const int row = Do_menu(THREADS_MENU, 1);
+    const int row = Do_menu_from(THREADS_MENU, 1);
     if (row < 1 || row > 4) return -1;
     answers.threads = RANGE_OF_ROW[row - 1];
     return Import_picture_file(chosen, answers);

@@ -371,7 +371,11 @@ void Convert_float(char buffer[7], float value) {
 
 // ---- showing ----
 
-int Do_menu(int which_menu, int start_row) {
+int Do_menu(int which_menu) {
+    return Do_menu_from(which_menu, 0);
+}
+
+int Do_menu_from(int which_menu, int start_row) {
     const unsigned char remembered = WHERE_CURSOR;
     WHERE_CURSOR = IN_BOX_MENU;
     int chosen = 0;

@@ -69,8 +69,9 @@ void Convert_float(char buffer[7], float value);
 // Shows menu which_menu and returns the chosen row, 0 when cancelled (for the symbol
 // menu, 3, the chosen row's symbol index). Menus 6 and 12
 // are displays: the box stays on the screen and the number of rows shown is returned.
-// The bar starts on start_row (a choice offered as the default).
-int Do_menu(int which_menu, int start_row = 0);
+int Do_menu(int which_menu);
+// The same with the bar first on start_row: a choice offered as the default.
+int Do_menu_from(int which_menu, int start_row);
 // Saves the screen under the box and draws the empty framed box; with NO_HIGHLIGHT 0
 // also prepares the highlight bar and swaps in the bar's colours (entries 4 and 11).
 void Draw_menu_box(const MENU* menu_list, int NO_HIGHLIGHT);

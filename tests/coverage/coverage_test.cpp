@@ -159,7 +159,7 @@ TEST(CoverageScript, FileKeysAndFileMenuOpenSaveAndChangeDirectory) {
     EXPECT_EQ(differing(shot(dir, "file_f2_chart.png"), rose, GRID), 0);
     // File menu items 3 and 6: checks.gif opened and saved again; items 5 and 4: its
     // chart file written, then the rose's chart file opened.
-    EXPECT_EQ(differing(shot(dir, "file_menu_open.png"), rose, BOX), 12340);
+    EXPECT_EQ(differing(shot(dir, "file_menu_open.png"), rose, BOX), 14331);
     EXPECT_EQ(differing(shot(dir, "file_menu3_checks.png"), rose, GRID), 42979);
     expect_same_pattern(read_gif(dir + "/CHECKS2.GIF"), read_gif(dir + "/checks.gif"));
     EXPECT_TRUE(fs::exists(dir + "/CHECKS.CHT"));
@@ -212,7 +212,7 @@ TEST(CoverageScript, EditMenuItemsAndSubMenusChangeTheChart) {
     EXPECT_EQ(read_gif(dir + "/E9.GIF").rows(), removed);
 
     // The menus and the prompt line of the cursor pause.
-    EXPECT_EQ(differing(shot(dir, "edit_menu.png"), loaded, BOX), 17994);
+    EXPECT_EQ(differing(shot(dir, "edit_menu.png"), loaded, BOX), 19101);
     EXPECT_EQ(differing(shot(dir, "edit_symbol_list.png"), loaded, BOX), 7757);
     const Shot_case menus[] = {{"edit_grow_menu.png", 6728},
                                {"edit_delete_menu.png", 7676},
@@ -229,7 +229,7 @@ TEST(CoverageScript, EditMenuItemsAndSubMenusChangeTheChart) {
     constexpr uint32_t BLUE = 0x0000AA, GREEN = 0x00AA00;
     const Picture before_colour = shot(dir, "edit_menu_colour_row.png");
     const Picture recoloured = shot(dir, "edit_recoloured.png");
-    EXPECT_EQ(differing(shot(dir, "edit_colours.png"), before_colour, BOX), 19972);
+    EXPECT_EQ(differing(shot(dir, "edit_colours.png"), before_colour, BOX), 18972);
     EXPECT_GT(count(loaded, BLUE, GRID), 50);
     EXPECT_EQ(count(recoloured, BLUE, GRID), 0);
     EXPECT_GT(count(recoloured, GREEN, GRID), count(loaded, GREEN, GRID) + 50);
@@ -490,7 +490,7 @@ TEST(CoverageScript, UpperBarClicksAndTheRefusalsOfAnEmptyChart) {
     const Picture start = shot(dir, "bars_start.png");
     std::set<uint64_t> boxes;
     const Shot_case menus[] = {
-        {"bars_file.png", 11931}, {"bars_edit.png", 17994},  {"bars_symbols.png", 7858},
+        {"bars_file.png", 13796}, {"bars_edit.png", 19101},  {"bars_symbols.png", 7858},
         {"bars_view.png", 5744},  {"bars_print.png", 11889}, {"bars_print_empty.png", 5924},
         {"bars_info.png", 14573}, {"bars_help.png", 15594},  {"bars_f7_empty.png", 6106}};
     for (const auto& [name, pixels] : menus) {

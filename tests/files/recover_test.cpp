@@ -92,7 +92,7 @@ TEST_P(Every_way_out, WritesTheChartAsF3WouldHaveSavedIt) {
 INSTANTIATE_TEST_SUITE_P(
     Recovery, Every_way_out,
     ::testing::Values(Way_out{"F10", "key F10\n"},
-                      Way_out{"QuitConfirmed", "key Alt-F\nkey Up\nkey Up\nkey Enter\n"
+                      Way_out{"QuitConfirmed", "key Alt-F\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\n"
                                                "key Down\nkey Enter\n"},
                       Way_out{"EscAtAMessage", MESSAGE + "key Esc\n"},
                       Way_out{"DelAtAMessage", MESSAGE + "key Del\n"},

@@ -155,11 +155,12 @@ size_t value_length(int menu, int row) {
 TEST(DataFiles, EveryMenuIsListedAndReadable) {
     auto index = menu_index();
     // Items of the menus whose rows the program acts on by number.
-    const std::map<int, size_t> exact_items = {{1, 8},  {2, 12}, {4, 10}, {7, 6},  {10, 2},
-                                               {11, 2}, {13, 4}, {14, 4}, {15, 2}, {16, 2},
-                                               {17, 7}, {18, 4}, {19, 2}};
+    const std::map<int, size_t> exact_items = {
+        {1, 10}, {2, 13}, {4, 10}, {7, 6},  {10, 2}, {11, 2}, {13, 4}, {14, 4}, {15, 2},
+        {16, 2}, {17, 7}, {18, 4}, {19, 2}, {20, 4}, {21, 3}, {22, 3}};
     const std::map<int, size_t> least_items = {{6, 6}, {8, 1}, {9, 2}, {12, 4}};
-    for (int menu : {1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+    for (int menu :
+         {1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
         SCOPED_TRACE("menu " + std::to_string(menu));
         ASSERT_TRUE(index.count(menu)) << "not in allmenus.fle";
         const std::string& name = index[menu];
@@ -255,7 +256,8 @@ TEST(DataFiles, EveryPromptIsThere) {
         EXPECT_FALSE(prompts.count(number)) << "prompt " << number << " twice";
         prompts.emplace(number, r.text);
     }
-    for (int number : {1, 2, 16, 17, 22, 23, 24, 25, 101, 102, 103, 104, 105, 106, 107, 108}) {
+    for (int number :
+         {1, 2, 16, 17, 22, 23, 24, 25, 26, 27, 28, 101, 102, 103, 104, 105, 106, 107, 108}) {
         ASSERT_TRUE(prompts.count(number)) << "prompt " << number << " is missing";
         // The answer is drawn right after the prompt text.
         EXPECT_EQ(prompts[number].back(), ' ') << "prompt " << number;
@@ -288,6 +290,8 @@ TEST(DataFiles, MessageFileHasItsHeadAndAllMessages) {
         EXPECT_EQ(r.text.find('\n'), std::string::npos) << "message " << number;
     }
     for (int number = 1; number <= 48; ++number)
+        EXPECT_TRUE(numbers.count(number)) << "message " << number << " is missing";
+    for (int number = 56; number <= 65; ++number)
         EXPECT_TRUE(numbers.count(number)) << "message " << number << " is missing";
 }
 
