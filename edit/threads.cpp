@@ -267,7 +267,7 @@ void add_a_thread() {
 } // namespace
 
 std::vector<Thread_row> Thread_rows() {
-    const chart::Chart c = chart_from_program();
+    const chart::Chart c = Take_chart_snapshot().chart;
     std::vector<Thread_row> rows;
     std::vector<bool> listed(chart::SYMBOLS + 1, false);
     for (const pattern::Key_line& line : pattern::key_lines(c)) {

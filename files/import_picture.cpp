@@ -42,16 +42,22 @@ constexpr int COLOURS_OUT_OF_RANGE = 60;
 constexpr const char* RANGE_OF_ROW[] = {"dmc", "anchor", "madeira", ""};
 
 // The message that says why a picture could not be read.
-int message_for(const chart::Error& e) {
+int message_for(const import::Error& e) {
+    using Code = import::Error_code;
     switch (e.code) {
-    case chart::Error_code::cannot_open:
+    case Code::cannot_open:
+    case Code::is_directory:
         return CANNOT_OPEN;
-    case chart::Error_code::not_a_picture:
+    case Code::empty:
+    case Code::unknown_format:
         return NOT_A_PICTURE;
-    case chart::Error_code::too_wide:
-    case chart::Error_code::too_high:
-    case chart::Error_code::no_memory:
+    case Code::too_large:
+    case Code::refused_by_libvips:
+    case Code::gif_no_memory:
+    case Code::gif_screen_too_large:
         return TOO_LARGE;
+    case Code::size_out_of_range:
+        return SIZE_OUT_OF_RANGE;
     default:
         return DAMAGED;
     }
@@ -70,7 +76,7 @@ chart::Gauge current_gauge() {
 std::variant<std::pair<int, int>, int> picture_size_of(const std::string& path) {
     import::start_vips("gifcht");
     auto size = import::picture_size(path);
-    if (auto* e = std::get_if<chart::Error>(&size)) return message_for(*e);
+    if (auto* e = std::get_if<import::Error>(&size)) return message_for(*e);
     return std::get<std::pair<int, int>>(size);
 }
 
@@ -84,7 +90,7 @@ std::optional<std::pair<int, int>> chart_size_for(std::pair<int, int> picture, i
     request.stitches = stitches;
     request.gauge = current_gauge();
     auto size = import::chart_size(w, h, request);
-    if (std::holds_alternative<chart::Error>(size)) return std::nullopt;
+    if (std::holds_alternative<import::Error>(size)) return std::nullopt;
     return std::get<std::pair<int, int>>(size);
 }
 
@@ -149,13 +155,13 @@ int Import_picture_file(const std::string& path, const Import_answers& answers) 
     if (!answers.threads.empty()) options.threads = import::find_thread_range(answers.threads);
     options.gauge = current_gauge();
     options.lines = {Dash_line_across, Dash_line_up_down};
-    chart::Result<chart::Chart> made = [&] {
+    import::Result<chart::Chart> made = [&] {
         Working working;
         return import::chart_from_picture(path, stitches_rows->first, stitches_rows->second,
                                           options, [&](std::string_view) { working.step(); });
     }();
     REDRAW = 1;
-    if (auto* e = std::get_if<chart::Error>(&made)) return refuse(message_for(*e));
+    if (auto* e = std::get_if<import::Error>(&made)) return refuse(message_for(*e));
     Change_scope change;
     put_in_place(std::get<chart::Chart>(made), chart_name_for(path));
     return 0;
