@@ -294,7 +294,7 @@ std::optional<chart::Thread> Find_thread(const std::string& brand, const std::st
 }
 
 void Change_thread(int symbol, const chart::Thread& thread) {
-    Change_scope change;
+    Change_scope change(Change_part::settings);
     give_key_to_symbols_in_use();
     thread_key[symbol] = thread;
     symbol_table[symbol].symbol_color = import::nearest_screen_entry(screen_palette(), thread.rgb);
@@ -316,7 +316,7 @@ int Add_thread(const chart::Thread& thread) {
         taken[static_cast<std::size_t>(row.symbol)] = true;
     for (const int k : import::symbol_order()) {
         if (taken[static_cast<std::size_t>(k)]) continue;
-        Change_scope change;
+        Change_scope change(Change_part::settings);
         give_key_to_symbols_in_use();
         thread_key[k] = thread;
         symbol_table[k].symbol_color = import::nearest_screen_entry(screen_palette(), thread.rgb);
