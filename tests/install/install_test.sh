@@ -58,6 +58,26 @@ fi
 [ -n "$(find "$root/share/gifcht" -maxdepth 1 \( -name "*.gif" -o -name "*.cht" \))" ] || fail "no samples installed"
 desktop-file-validate "$root/share/applications/gifcht.desktop" || fail "desktop entry"
 grep -qx 'Terminal=false' "$root/share/applications/gifcht.desktop" || fail "Terminal=false"
+# The entry opens the file it is given, and lists the chart files and the pictures the
+# program imports.
+grep -qx 'Exec=gifcht %f' "$root/share/applications/gifcht.desktop" || fail "Exec=gifcht %f"
+mime_types="$(sed -n 's/^MimeType=//p' "$root/share/applications/gifcht.desktop")"
+for type in application/x-gifcht-chart image/png image/jpeg image/webp image/tiff image/heic \
+            image/heif image/avif image/gif; do
+  tr ';' '\n' <<< "$mime_types" | grep -qx "$type" || fail "the desktop entry does not list $type"
+done
+# The MIME type of chart files: well-formed XML that the shared MIME database takes, by
+# the name's *.cht and by the signature CHTV.
+mime_xml="$root/share/mime/packages/gifcht.xml"
+[ -s "$mime_xml" ] || fail "share/mime/packages/gifcht.xml not installed"
+xmllint --noout "$mime_xml" || fail "gifcht.xml is not well-formed"
+mkdir -p "$work/mime/packages"
+cp "$mime_xml" "$work/mime/packages/"
+update-mime-database "$work/mime" || fail "update-mime-database refuses gifcht.xml"
+grep -qx 'application/x-gifcht-chart:\*\.cht' <(cut -d: -f2- "$work/mime/globs2") \
+  || fail "no *.cht glob for application/x-gifcht-chart"
+grep -q 'CHTV' "$work/mime/magic" || fail "no CHTV signature in the MIME magic"
+[ -s "$work/mime/application/x-gifcht-chart.xml" ] || fail "the MIME type is not in the database"
 file "$root/share/icons/hicolor/128x128/apps/gifcht.png" | grep -q 'PNG image data, 128 x 128' \
   || fail "icon is not a 128 x 128 PNG"
 cmp -s "$root/share/doc/gifcht/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE text"
