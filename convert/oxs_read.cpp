@@ -12,10 +12,6 @@
 
 #include "chart/symbols.h"
 #include "convert/oxs.h"
-#include "import/colour.h"
-#include "import/screen_colours.h"
-#include "import/symbol_choice.h"
-#include "import/threads.h"
 
 namespace convert {
 
@@ -124,7 +120,14 @@ bool known_section(const std::string& name) {
     return false;
 }
 
+// libxml2 would write what it finds wrong (bad encodings among them) on stderr; the reader
+// says what is wrong in its own one sentence instead.
+void no_message(void*, const char*, ...) {}
+void no_structured_message(void*, xmlErrorPtr) {}
+
 std::optional<std::string> gather(std::span<const uint8_t> bytes, Gathered& g) {
+    xmlSetGenericErrorFunc(nullptr, no_message);
+    xmlSetStructuredErrorFunc(nullptr, no_structured_message);
     // No DTD, no entity substitution, no network: what the bytes say is all there is.
     Reader r(xmlReaderForMemory(reinterpret_cast<const char*>(bytes.data()),
                                 static_cast<int>(bytes.size()), nullptr, nullptr,
@@ -194,47 +197,22 @@ Brand_code split_number(std::string_view number) {
     return {std::string(trimmed(s.substr(0, blank))), std::string(s.substr(blank + 1))};
 }
 
-// The brand as our ranges spell it, when it is one of them.
-std::string known_brand(const std::string& brand) {
-    for (const import::Thread_range& r : import::thread_ranges())
-        if (lower(r.brand) == lower(brand)) return std::string(r.brand);
-    return brand;
-}
-
-// The range that has a thread of that number close in colour to rgb (CIEDE2000 under 25:
-// programs show the same thread in rather different colours), the closest if several do.
-std::optional<std::string> range_of(const std::string& code, chart::Rgb rgb) {
-    const import::Lab want = import::lab_from_srgb(std::vector<chart::Rgb>{rgb})[0];
-    std::optional<std::string> best;
-    double best_delta = 25;
-    for (const import::Thread_range& r : import::thread_ranges())
-        for (const import::Thread_colour& t : r.threads) {
-            if (lower(t.code) != lower(code)) continue;
-            const import::Lab lab =
-                import::lab_from_srgb(std::vector<chart::Rgb>{{t.r, t.g, t.b}})[0];
-            const double d = import::delta_e_2000(lab, want);
-            if (d < best_delta) {
-                best_delta = d;
-                best = std::string(r.brand);
-            }
-        }
-    return best;
-}
-
 std::string plural(long n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // Half-stitch units from a coordinate in stitches, and whether it lay on the lattice.
+// A coordinate far outside any chart comes back as -1, which no chart holds.
 int half_units(double v, bool* moved) {
     const double h = std::round(v * 2);
+    if (!(h >= -1e6 && h <= 1e6)) return -1;
     if (std::fabs(h - v * 2) > 1e-6) *moved = true;
     return static_cast<int>(h);
 }
 
 class Builder {
   public:
-    explicit Builder(Gathered& g) : g_(g) {}
+    Builder(Gathered& g, const Oxs_rules& rules) : g_(g), rules_(rules) {}
     std::variant<Oxs_read, std::string> build();
 
   private:
@@ -250,6 +228,7 @@ class Builder {
     std::string where(const Element& e) const { return "line " + std::to_string(e.line); }
 
     Gathered& g_;
+    const Oxs_rules& rules_;
     Oxs_read out_;
     chart::Chart& c_ = out_.chart;
     std::map<int, size_t> item_at_;        // palette index to its item
@@ -493,7 +472,7 @@ void Builder::symbols_and_colours() {
         symbol_of_slot[slot] = static_cast<uint8_t>(found);
     }
     if (!own_symbols) {
-        const std::vector<int>& symbols = import::symbol_order();
+        const std::vector<int> symbols = rules_.symbol_order();
         for (size_t rank = 0; rank < order.size(); ++rank)
             symbol_of_slot[order[rank]] = static_cast<uint8_t>(symbols[rank]);
     }
@@ -504,7 +483,7 @@ void Builder::symbols_and_colours() {
     for (chart::Knot& k : c_.extras.knots) k.symbol = symbol_of_slot[k.symbol];
 
     long unbranded = 0, unmatched = 0, blends = 0, uncoloured = 0;
-    std::vector<import::Lab> shown;
+    std::vector<chart::Rgb> shown;
     std::vector<int> shown_symbol;
     for (size_t slot : order) {
         const Item& item = g_.palette[item_at_[index_of_slot_[slot]]];
@@ -516,14 +495,14 @@ void Builder::symbols_and_colours() {
         }
         Brand_code bc = split_number(text_of(item.a, "number"));
         if (bc.brand.empty() && !bc.code.empty()) {
-            if (auto brand = range_of(bc.code, *rgb)) {
+            if (auto brand = rules_.range_of(bc.code, *rgb)) {
                 bc.brand = *brand;
                 ++unbranded;
             } else {
                 ++unmatched;
             }
         }
-        bc.brand = known_brand(bc.brand);
+        bc.brand = rules_.known_brand(bc.brand);
         const std::string blend = lower(trimmed(text_of(item.a, "blendcolor")));
         if (item.blends > 0 || (!blend.empty() && blend != "nil")) ++blends;
         const bool keyed = !(ours && text_of(item.a, "keyed") == "false");
@@ -533,14 +512,13 @@ void Builder::symbols_and_colours() {
         if (auto s = whole_of(item.a, "bsstrands"); s && *s >= 1 && *s <= 12)
             c_.extras.line_strands[k] = static_cast<uint8_t>(*s);
         if (used[slot] > 0) {
-            shown.push_back(import::lab_from_srgb(std::vector<chart::Rgb>{*rgb})[0]);
+            shown.push_back(*rgb);
             shown_symbol.push_back(k);
         }
     }
-    const import::Screen_colours screen = import::choose_screen_colours(shown);
-    c_.palette = screen.palette;
-    for (size_t rank = 0; rank < shown_symbol.size(); ++rank)
-        c_.symbol_colors[shown_symbol[rank]] = screen.entry_of[rank];
+    const std::vector<uint8_t> entries = rules_.screen_colours(shown, c_.palette);
+    for (size_t rank = 0; rank < shown_symbol.size() && rank < entries.size(); ++rank)
+        c_.symbol_colors[shown_symbol[rank]] = entries[rank];
 
     if (unbranded) changed_[plural(unbranded, "thread without a brand", "threads without a brand") +
                             " matched to a range by number and colour"] += 0;
@@ -608,7 +586,8 @@ bool looks_like_oxs(std::span<const uint8_t> head) {
            after == '/';
 }
 
-std::variant<Oxs_read, std::string> read_oxs(std::span<const uint8_t> bytes) {
+std::variant<Oxs_read, std::string> read_oxs(std::span<const uint8_t> bytes,
+                                             const Oxs_rules& rules) {
     if (bytes.size() > OXS_SIZE_LIMIT)
         return "the file is larger than " + std::to_string(OXS_SIZE_LIMIT >> 20) +
                " MB, more than any chart of 640 x 480 stitches needs";
@@ -618,7 +597,7 @@ std::variant<Oxs_read, std::string> read_oxs(std::span<const uint8_t> bytes) {
         return "the file declares a document type or entities, which an OXS file never needs";
     Gathered g;
     if (auto error = gather(bytes, g)) return *error;
-    return Builder(g).build();
+    return Builder(g, rules).build();
 }
 
 std::string oxs_summary(const Oxs_read& r) {

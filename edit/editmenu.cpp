@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chart/stitch_edits.h"
 #include "edit/infostuf.h"
 #include "edit/threads.h"
 #include "edit/undo.h"
+#include "files/chart_adapter.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
@@ -113,6 +115,28 @@ void grow(const Chart_edge& e) {
 // Whether the cursor lies short of the edge.
 bool short_of_edge(const Chart_edge& e) {
     return e.sign > 0 ? e.cursor < e.edge : e.cursor > e.edge;
+}
+
+// ---- the stitches beyond the full crosses ----
+// They are kept in the chart's own coordinates, from the picture extent's first column and
+// row: an edit that moves that corner or the lines after the cursor moves them too.
+
+struct Extent_now {
+    int first_i, first_j, width, height;
+};
+Extent_now extent_now() {
+    const Grid_extent e = Snapshot_extent();
+    return {e.first_i, e.first_j, e.last_i - e.first_i + 1, e.last_j - e.first_j + 1};
+}
+
+// After an edit that moved the chart's edges but no line inside it (grow, delete beyond):
+// what stood at a grid line stands there still.
+void extras_follow_edges(const Extent_now& before) {
+    if (stitch_extras.empty()) return;
+    const Extent_now after = extent_now();
+    stitch_extras = chart::move_and_cut(stitch_extras, before.first_i - after.first_i,
+                                        before.first_j - after.first_j, after.width,
+                                        after.height);
 }
 
 // ---- progress output ----
@@ -386,6 +410,7 @@ void erase_symbol() {
     const int symbol = Do_menu(3);
     if (symbol == 0) return;
     Replace_symbol(symbol, 0);
+    stitch_extras = chart::erase_parts_of(stitch_extras, static_cast<uint8_t>(symbol));
     REDRAW = 1;
 }
 
@@ -399,6 +424,8 @@ void replace_symbol() {
     const int new_symbol = Do_menu(3);
     if (new_symbol == 0) return;
     Replace_symbol(old_symbol, new_symbol);
+    stitch_extras = chart::replace_parts_of(stitch_extras, static_cast<uint8_t>(old_symbol),
+                                            static_cast<uint8_t>(new_symbol));
     REDRAW = 1;
 }
 
@@ -433,8 +460,10 @@ void grow_chart() {
     if (side < EDGE_TOP || side > EDGE_LEFT) return;
     const Chart_edge e = chart_edge(side);
     if (e.at_grid_edge) return;
+    const Extent_now before = extent_now();
     grow(e);
     update_grid_numbers();
+    extras_follow_edges(before);
     REDRAW = 1;
     Calculate_Gauge();
 }
@@ -446,9 +475,11 @@ void delete_beyond_cursor() {
     place_cursor();
     const Chart_edge e = chart_edge(side);
     const int at = static_cast<int>(e.cursor);
+    const Extent_now before = extent_now();
     Delete_this_section(side, at + e.sign * e.step);
     e.edge = at;
     update_grid_numbers();
+    extras_follow_edges(before);
     REDRAW = 1;
     Calculate_Gauge();
 }
@@ -464,10 +495,21 @@ void insert_at_cursor() {
         return;
     }
     place_cursor();
-    const Chart_edge e = chart_edge(edge_on_cursor_side(columns));
+    const int side = edge_on_cursor_side(columns);
+    const Chart_edge e = chart_edge(side);
     if (e.at_grid_edge) return;
+    // The cursor's line in the chart's coordinates: the new line comes after it when the
+    // chart grows at the top or the left (the lines up to the cursor's move out), at it
+    // otherwise.
+    const Extent_now before = extent_now();
+    const int line = columns ? col_of(static_cast<int>(cursor_x)) - before.first_i
+                             : row_of(static_cast<int>(cursor_y)) - before.first_j;
+    const bool after_cursor = side == EDGE_TOP || side == EDGE_LEFT;
     grow(e);
     update_grid_numbers();
+    stitch_extras = chart::insert_cells(stitch_extras,
+                                        columns ? chart::Axis::columns : chart::Axis::rows,
+                                        line + (after_cursor ? 1 : 0), 1);
     Shift_it(e.shift_out);
     REDRAW = 1;
     e.clear(static_cast<int>(e.cursor));
@@ -482,6 +524,13 @@ void remove_at_cursor() {
     place_cursor();
     const Chart_edge e = chart_edge(edge_on_cursor_side(what == 2));
     if (e.sign * e.edge <= e.sign * e.opposite) return;
+    // The cursor's line goes, whichever way the lines beside it move.
+    const Extent_now before = extent_now();
+    stitch_extras = chart::remove_cells(
+        stitch_extras, what == 2 ? chart::Axis::columns : chart::Axis::rows,
+        what == 2 ? col_of(static_cast<int>(cursor_x)) - before.first_i
+                  : row_of(static_cast<int>(cursor_y)) - before.first_j,
+        1);
     Shift_it(e.shift_in);
     e.clear(e.edge);
     e.edge -= e.sign * e.step;

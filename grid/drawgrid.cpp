@@ -14,6 +14,7 @@
 #include "shell/flags.h"
 #include "shell/gauge.h"
 #include "shell/metrics.h"
+#include "grid/stitch_marks.h"
 #include "shell/view_cursor.h"
 
 namespace {
@@ -144,7 +145,10 @@ void Draw_grid() {
     run_sweep(Sweep::up, q0, H, 240 * H);
 
     setvisualpage(active_page);
-    if (DOSYMBOLS) Do_symbols();
+    if (DOSYMBOLS) {
+        Do_symbols();
+        Do_stitch_marks();
+    }
     set_mouse(CURSOR_SHOW);
 }
 

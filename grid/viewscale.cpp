@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "chart/stitch_edits.h"
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "grid/viewit.h"
 #include "menus/domenu.h"
@@ -342,23 +345,44 @@ struct Collect {
     int now, now_2;
 };
 
-template <class Source>
-bool collect(const Collect& c, int from, int to, unsigned char* buffer, int first, int last,
-             Source source) {
-    std::fill(buffer + first, buffer + last + 1, 0);
-    int place = first;
+// The source lines from..to that the patterns take, each with its number of copies in the
+// new lines; each(n, copies) false stops the walk (and the walk returns false).
+template <class Each> bool walk_sources(const Collect& c, int from, int to, Each each) {
     const int repeat = static_cast<int>(c.up != 0 ? c.up : 1);
     for (int n = from; n <= to;) {
-        if (view_keys::cancels(Get_input())) return false;
-        const unsigned char stitch = source(n);
         const int copies = repeat + (c.add ? extra_copies(n, c.now, c.now_2) : 0);
-        for (int k = 0; k < copies; ++k, ++place)
-            if (place <= last) buffer[place] = stitch;
+        if (!each(n, copies)) return false;
         if (c.down > 0) n += static_cast<int>(c.down) - 1;
         if (c.drop) n += extra_skip(n, c.now, c.now_2);
         ++n;
     }
     return true;
+}
+
+template <class Source>
+bool collect(const Collect& c, int from, int to, unsigned char* buffer, int first, int last,
+             Source source) {
+    std::fill(buffer + first, buffer + last + 1, 0);
+    int place = first;
+    return walk_sources(c, from, to, [&](int n, int copies) {
+        if (view_keys::cancels(Get_input())) return false;
+        const unsigned char stitch = source(n);
+        for (int k = 0; k < copies; ++k, ++place)
+            if (place <= last) buffer[place] = stitch;
+        return true;
+    });
+}
+
+// Which old line (counted from `from`) each of the `size` new lines shows; -1 for none.
+std::vector<int> source_lines(const Collect& c, int from, int to, int size) {
+    std::vector<int> of(static_cast<size_t>(std::max(size, 0)), -1);
+    int place = 0;
+    walk_sources(c, from, to, [&](int n, int copies) {
+        for (int k = 0; k < copies; ++k, ++place)
+            if (place < size) of[place] = n - from;
+        return true;
+    });
+    return of;
 }
 
 // Step one: every row of the picture rewritten to the new columns.
@@ -421,12 +445,20 @@ int Save_new_size(int current_height, int current_width, int what_to_do, int now
         now, now_2};
     save_grid();
     const long count_before = NUM_OF_SYMBOLS;
+    // The old lines the new ones show, for the stitches beyond the full crosses.
+    const std::vector<int> column_of =
+        source_lines(columns, start_i, end_i, e.end_i - e.start_i + 1);
+    const std::vector<int> row_of_new = source_lines(rows, start_j, end_j, e.end_j - e.start_j + 1);
+    const int old_width = end_i - start_i + 1, old_height = end_j - start_j + 1;
     if (!rewrite_columns(e, columns) || !rewrite_rows(e, rows)) {
         restore_grid();
         NUM_OF_SYMBOLS = count_before;
         return -1;
     }
     NUM_OF_SYMBOLS = count_stitches();
+    if (!stitch_extras.empty())
+        stitch_extras =
+            chart::scale_extras(stitch_extras, old_width, old_height, column_of, row_of_new);
 
     Image_height = current_height;
     Image_width = current_width;

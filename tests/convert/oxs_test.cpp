@@ -184,6 +184,14 @@ TEST(Oxs, BadInputIsRefusedWithOneSentence) {
                                "<backstitches><backstitch x1=\"0\" y1=\"0\" x2=\"7.5\" y2=\"1\" "
                                "palindex=\"1\"/></backstitches></chart>",
          "outside the chart"},
+        {"a coordinate no number type holds",
+         "<chart>" + size + palette +
+             "<backstitches><backstitch x1=\"3e105\" y1=\"0\" x2=\"1\" y2=\"1\" "
+             "palindex=\"1\"/></backstitches></chart>",
+         "outside the chart"},
+        {"an encoding that does not hold",
+         std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\xff\xff\xff\xff<chart/>"),
+         "not an XML file"},
         {"no such palette index", "<chart>" + size + palette +
                                       "<fullstitches><stitch x=\"1\" y=\"0\" palindex=\"2\"/>"
                                       "</fullstitches></chart>",
