@@ -7,7 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "chart/stitches.h"
 #include "edit/infostuf.h"
+#include "files/chart_adapter.h"
+#include "files/loadsymb.h"
+#include "grid/viewit.h"
+#include "grid/viewscale.h"
 #include "edit/spies.h"
 #include "grid/findrow.h"
 #include "platform/testing.h"
@@ -102,6 +107,42 @@ void expect_extent(Extent e) {
     EXPECT_EQ(RIGHT, (e.last_col - 320) * V);
     EXPECT_EQ(Image_height, e.last_row - e.first_row + 1);
     EXPECT_EQ(Image_width, e.last_col - e.first_col + 1);
+}
+
+// ---- the stitches beyond the full crosses ----
+
+// A part stitch on every 7th stitch of the chart in that stitch's own symbol, and a knot at
+// its centre; the cells they stand on, in grid numbers.
+struct Sampled {
+    int i, j;
+};
+std::vector<Sampled> sample_extras() {
+    stitch_extras = {};
+    std::vector<Sampled> cells;
+    const Grid_extent e = Snapshot_extent();
+    for (int j = e.first_j; j <= e.last_j; ++j)
+        for (int i = e.first_i; i <= e.last_i; ++i) {
+            if ((i + 3 * j) % 7 != 0 || at(i, j) == 0 || at(i, j) > chart::SYMBOLS) continue;
+            const int x = i - e.first_i, y = j - e.first_j;
+            stitch_extras.parts.push_back(
+                {x, y, chart::Part_kind::quarter, chart::Corner::top_left, at(i, j)});
+            stitch_extras.knots.push_back(
+                {2 * x + 1, 2 * y + 1, chart::Knot_kind::french_knot, at(i, j)});
+            cells.push_back({i, j});
+        }
+    chart::sort_extras(stitch_extras);
+    return cells;
+}
+
+// After an edit every part stitch and knot still stands on a stitch of its own symbol.
+void expect_extras_on_their_stitches(size_t count, size_t knots = SIZE_MAX) {
+    const Grid_extent e = Snapshot_extent();
+    EXPECT_EQ(stitch_extras.parts.size(), count);
+    EXPECT_EQ(stitch_extras.knots.size(), knots == SIZE_MAX ? count : knots);
+    for (const chart::Part_stitch& p : stitch_extras.parts)
+        ASSERT_EQ(at(e.first_i + p.x, e.first_j + p.y), p.symbol) << p.x << "," << p.y;
+    for (const chart::Knot& k : stitch_extras.knots)
+        ASSERT_EQ(at(e.first_i + k.x / 2, e.first_j + k.y / 2), k.symbol) << k.x << "," << k.y;
 }
 
 class Edit : public ::testing::Test {
@@ -275,6 +316,13 @@ TEST_P(Grow, AddsTheLineTheGridHoldsThere) {
     }
 }
 
+TEST_P(Grow, KeepsTheExtrasOnTheirStitches) {
+    build_chart(chart);
+    const size_t count = sample_extras().size();
+    run({6, GetParam().side});
+    expect_extras_on_their_stitches(count);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sides, Grow,
                          ::testing::Values(Grow_case{1, {99, 199, 300, 399}},
                                            Grow_case{2, {100, 200, 300, 399}},
@@ -296,6 +344,32 @@ TEST_F(Edit, GrowRefusesAFullChartAndStopsAtTheGridEdge) {
         EXPECT_TRUE(spy::messages.empty());
         expect_extent(corner);
     }
+}
+
+// ---- scale (the picture view's rewrite) ----
+
+// Doubled, each part stitch stands on the four stitches its own became and each knot on
+// the middle of them; halved, those of the stitches kept stay on them.
+TEST_F(Edit, ScaleTakesTheExtrasAlong) {
+    // The rewrite looks for Esc before every line it reads.
+    platform_testing::set_idle_limit(1000000);
+    build_chart(chart);
+    const size_t count = sample_extras().size();
+    scu = sru = 2;
+    ASSERT_EQ(Save_new_size(200, 200, 0, 0, 0), 0);
+    scu = sru = 0;
+    expect_extras_on_their_stitches(4 * count, count);
+
+    build_chart(chart);
+    sample_extras();
+    scd = srd = 2;
+    ASSERT_EQ(Save_new_size(50, 50, 0, 0, 0), 0);
+    scd = srd = 0;
+    const Grid_extent e = Snapshot_extent();
+    EXPECT_FALSE(stitch_extras.parts.empty());
+    for (const chart::Part_stitch& p : stitch_extras.parts)
+        ASSERT_EQ(at(e.first_i + p.x, e.first_j + p.y), p.symbol) << p.x << "," << p.y;
+    platform_testing::set_idle_limit(50);
 }
 
 // ---- 7: delete beyond the cursor ----
@@ -330,6 +404,20 @@ TEST_P(Delete, ClearsWholeGridLinesAndMakesTheCursorsLineTheEdge) {
             const bool cleared = line >= c.first_cleared && line <= c.last_cleared;
             ASSERT_EQ(at(i, j), cleared ? 0 : was(before, i, j)) << i << "," << j;
         }
+}
+
+// What stood on the lines cleared goes with them; the rest stays on its stitches.
+TEST_P(Delete, TakesTheExtrasOfTheClearedLinesAlong) {
+    const auto& [c, steps] = GetParam();
+    build_chart(chart, steps.first, steps.second);
+    size_t kept = 0;
+    for (const Sampled& s : sample_extras()) {
+        const int line = c.rows ? s.j : s.i;
+        if (line < c.first_cleared || line > c.last_cleared) ++kept;
+    }
+    put_cursor(350, 150);
+    run({7, c.side});
+    expect_extras_on_their_stitches(kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -385,6 +473,19 @@ TEST_P(Lines, MoveByOneAroundTheCursor) {
                 want = column ? was(before, i + c.shift, j) : was(before, i, j + c.shift);
             ASSERT_EQ(at(i, j), want) << i << "," << j;
         }
+}
+
+// An inserted line moves the extras with their stitches; a removed one takes its own.
+TEST_P(Lines, MoveTheExtrasWithTheirStitches) {
+    const Line_case& c = GetParam();
+    build_chart(chart);
+    size_t kept = 0;
+    for (const Sampled& s : sample_extras())
+        if (c.choice == 8 || (c.what == 1 ? s.j : s.i) != (c.what == 1 ? c.cursor_row : c.cursor_col))
+            ++kept;
+    put_cursor(c.cursor_col, c.cursor_row);
+    run({c.choice, c.what});
+    expect_extras_on_their_stitches(kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
