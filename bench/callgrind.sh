@@ -25,6 +25,7 @@ figures=(
   "open_picture_smooth|open_bench|BM_OpenPicture_program/0|*measured_open_program*|1"
   "open_picture_smooth_giflib|open_bench|BM_OpenPicture_giflib/0|*measured_open_giflib*|1"
   "grid_redraw|drawgrid_bench|BM_Draw_grid_with_symbols/1/1|Draw_grid()|1"
+  "startup|startup_bench|BM_StartUpToFirstChart|initialize(int, int, unsigned char, unsigned char)|1"
   "change_key_stitch|record_bench|BM_Change/0/0/iterations:40|*measured_change*|1"
   "change_key_stitch_recorded|record_bench|BM_Change/0/1/iterations:40|*measured_change*|1"
   "change_mouse_stroke|record_bench|BM_Change/1/0/iterations:40|*measured_change*|1"

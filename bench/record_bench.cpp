@@ -117,6 +117,7 @@ void set_up() {
     }
     put_chart_back();
     Clear_history();
+    Tidy_history();
 }
 
 // Every change starts from the same chart, so each one changes it: symbol 250 is not in
@@ -198,6 +199,7 @@ void BM_Change(benchmark::State& state) {
         if (!recorded) Abandon_open_change();
         put_chart_back();
         Clear_history();
+        Tidy_history(); // the program waits for the next key
         state.ResumeTiming();
     }
     state.SetLabel(std::string(names[state.range(0)]) + (recorded ? ", recorded" : ""));

@@ -132,11 +132,15 @@ struct History {
     uint64_t next_state = 1, state = 0, saved_state = 0;
     int depth = 0;
     bool stroke_open = false;
-    // The grid as it was when the open change began (taken for a change that may touch
-    // stitches), handed to the change when it ends; and the work buffers of tidying and of
-    // undoing a packed change, taken when first needed and kept.
+    // A copy of the grid: while it is valid, the grid as it is now (the stitches placed by
+    // hand go into both); a change that may touch stitches begins from it, and when one
+    // ends having changed rows the copy goes to the change as the grid it began with. It
+    // is made again while the program waits for a key, or when a change begins without
+    // one. Then the work buffers of tidying and of undoing a packed change, taken when
+    // first needed and kept.
     std::unique_ptr<uint8_t[]> before_grid;
-    bool grid_taken = false;
+    bool mirror_valid = false;
+    bool grid_taken = false; // the open change began from the copy
     std::vector<uint8_t> work, packing;
     std::size_t untidy = 0; // changes still in the whole_grid form
     Chart_snapshot before, now; // the chart's settings as the open change began and ended
@@ -168,6 +172,25 @@ struct Row_keeper {
 unsigned char* row_at(int j) {
     Find_row(j);
     return this_row;
+}
+
+// f(j, row) for every row of the grid in order, band by band, without Find_row's search
+// for each.
+template <class F> void each_row(F f) {
+    struct Band {
+        unsigned char (*rows)[GRID_COLS];
+        int count;
+    };
+    const Band bands[] = {{top_40, 40},         {top_top, 100},       {top_middle, 100},
+                          {bottom_middle, 100}, {bottom_bottom, 100}, {bottom_40, 40}};
+    int j = 0;
+    for (const Band& b : bands)
+        for (int k = 0; k < b.count; ++k, ++j)
+            f(j, b.rows[k]);
+}
+
+uint8_t* copy_row(int j) {
+    return history.before_grid.get() + static_cast<std::size_t>(j) * GRID_COLS;
 }
 
 // ---- keeping within the limit ----
@@ -299,6 +322,21 @@ void keep_view(int old_V, int old_H) {
 }
 
 void apply(Change& c, bool undo) {
+    if (c.has_first && history.mirror_valid) {
+        // Stitches placed by hand go into the copy as into the grid.
+        if (undo) {
+            if (c.more)
+                for (auto e = c.more->rbegin(); e != c.more->rend(); ++e)
+                    copy_row(e->j)[e->i] = e->before;
+            copy_row(c.first.j)[c.first.i] = c.first.before;
+        } else {
+            copy_row(c.first.j)[c.first.i] = c.first.after;
+            if (c.more)
+                for (const Stitch_edit& e : *c.more)
+                    copy_row(e.j)[e.i] = e.after;
+        }
+    }
+    if (c.whole && c.whole->rows > 0) history.mirror_valid = false;
     apply_stitches(c, undo);
     if (c.whole) apply_rows(*c.whole);
     if (c.whole && c.whole->settings) {
@@ -328,18 +366,22 @@ void beep() {
 
 // ---- the whole-chart snapshot ----
 
-// The grid as it is into the buffer of the open change.
-void take_grid() {
+// The copy of the grid made again, when it is not the grid as it is.
+void refresh_copy() {
+    if (history.mirror_valid) return;
     if (!history.before_grid) {
         make_room(GRID_BYTES);
         history.before_grid.reset(new uint8_t[GRID_BYTES]);
     }
-    Row_keeper keep;
-    for (int j = 0; j < GRID_ROWS; ++j)
-        std::memcpy(history.before_grid.get() + static_cast<std::size_t>(j) * GRID_COLS, row_at(j),
-                    GRID_COLS);
-    history.grid_taken = true;
+    each_row([](int j, const unsigned char* row) { std::memcpy(copy_row(j), row, GRID_COLS); });
+    history.mirror_valid = true;
     note_peak();
+}
+
+// The open change begins from the copy of the grid.
+void take_grid() {
+    refresh_copy();
+    history.grid_taken = true;
 }
 
 void take_snapshot(Change_part part) {
@@ -356,13 +398,15 @@ void take_snapshot(Change_part part) {
 bool changed_rows(int* first, int* last) {
     *first = -1;
     if (!history.grid_taken) return false;
-    Row_keeper keep;
-    for (int j = 0; j < GRID_ROWS; ++j) {
-        const uint8_t* was = history.before_grid.get() + static_cast<std::size_t>(j) * GRID_COLS;
-        if (std::memcmp(row_at(j), was, GRID_COLS) == 0) continue;
+    each_row([&](int j, const unsigned char* row) {
+        // A row that changed mostly differs in its first stitches already.
+        uint64_t now, was;
+        std::memcpy(&now, row, sizeof now);
+        std::memcpy(&was, copy_row(j), sizeof was);
+        if (now == was && std::memcmp(row, copy_row(j), GRID_COLS) == 0) return;
         if (*first < 0) *first = j;
         *last = j;
-    }
+    });
     return *first >= 0;
 }
 
@@ -445,7 +489,11 @@ void trim_untidy() {
 // ---- tidying ----
 
 void Tidy_history() {
-    if (history.untidy == 0 || history.depth > 0) return;
+    if ((history.untidy == 0 && history.mirror_valid) || history.depth > 0) return;
+    if (history.untidy == 0) {
+        refresh_copy();
+        return;
+    }
     const std::size_t bound = static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(GRID_BYTES)));
     if (history.work.capacity() < GRID_BYTES || history.packing.capacity() < bound) {
         make_room(GRID_BYTES + bound);
@@ -461,6 +509,7 @@ void Tidy_history() {
         --history.untidy;
     }
     if (history.untidy > 0) trim_untidy();
+    refresh_copy();
 }
 
 namespace {
@@ -496,6 +545,9 @@ void End_change() {
     Take_chart_snapshot(now, With_stitches::no);
     const bool settings = !(now == history.before);
     if (!rows && !settings && NUM_OF_SYMBOLS == history.before_symbols) return;
+    // From here the copy no longer holds the grid as it is: the change takes it, or the
+    // change cannot be kept.
+    if (rows) history.mirror_valid = false;
     Change c;
     new_state(c);
     drop_redo_side();
@@ -536,6 +588,7 @@ void Record_stitch(int i, int j, unsigned char old_symbol, unsigned char new_sym
         Tidy_history();
         row_at(j)[i] = new_symbol;
     }
+    if (history.mirror_valid) copy_row(j)[i] = new_symbol;
     const bool same = new_symbol == old_symbol && NUM_OF_SYMBOLS == symbols_before;
     const Stitch_edit edit{static_cast<uint16_t>(i), static_cast<uint16_t>(j), old_symbol,
                            new_symbol};
@@ -646,11 +699,8 @@ void Abandon_open_change() {
     if (history.depth == 0) return;
     history.depth = 0;
     if (history.grid_taken) {
-        Row_keeper keep;
-        for (int j = 0; j < GRID_ROWS; ++j)
-            std::memcpy(row_at(j),
-                        history.before_grid.get() + static_cast<std::size_t>(j) * GRID_COLS,
-                        GRID_COLS);
+        each_row([](int j, unsigned char* row) { std::memcpy(row, copy_row(j), GRID_COLS); });
+        history.mirror_valid = true;
     }
     Put_chart_snapshot(history.before);
     NUM_OF_SYMBOLS = history.before_symbols;
@@ -689,6 +739,7 @@ void Clear_history() {
     history.undone.clear();
     history.held = 0;
     history.untidy = 0;
+    history.mirror_valid = false;
     history.depth = 0;
     history.stroke_open = false;
     history.state = history.saved_state = 0;
