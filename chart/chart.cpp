@@ -1,7 +1,7 @@
 // The chart value.
 #include "chart/chart.h"
 
-#include "chart/header.h"
+#include "chart/ega.h"
 
 namespace chart {
 

@@ -10,6 +10,7 @@
 #include "chart/bytes.h"
 #include "chart/decoder.h"
 #include "chart/encoder.h"
+#include "chart/ega.h"
 #include "chart/header.h"
 #include "chart/key.h"
 #include "chart/stitches_block.h"

@@ -17,17 +17,10 @@
 #include "chart/chart.h"
 #include "chart/decoder.h"
 #include "chart/encoder.h"
+#include "chart/file_kind.h"
 #include "chart/header.h"
 
 namespace chart {
-
-// The three kinds of file the program writes.
-enum class File_kind {
-    picture,     // GIF87a, code size 8: F4
-    chart,       // CHTV32 with the settings block (and the thread key block when there is a
-                 // key), code size 8: F3, F9
-    print_image, // GIF87a, code size 4: the print image
-};
 
 // Why a read failed. The program maps these to its numbered messages, the converter to
 // its own words.

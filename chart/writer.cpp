@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "chart/header.h"
+#include "chart/ega.h"
 
 namespace chart {
 

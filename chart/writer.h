@@ -8,7 +8,7 @@
 
 #include "chart/bytes.h"
 #include "chart/chart.h"
-#include "chart/codec.h"
+#include "chart/file_kind.h"
 
 namespace chart {
 

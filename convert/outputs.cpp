@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <vips/vips8>
 
 #include "chart/codec.h"
-#include "chart/header.h"
+#include "chart/picture_colours.h"
 #include "chart/symbols.h"
 #include "import/screen_colours.h"
 #include "pattern/colourwork.h"
@@ -63,48 +64,17 @@ std::vector<uint8_t> png_bytes(const chart::Chart& chart) {
 }
 
 std::vector<uint8_t> picture_file_bytes(const chart::Chart& chart) {
-    // The entries 1..14 that F1 shows as this palette has them.
-    std::vector<int> entries;
-    std::vector<chart::Rgb> entry_rgb;
-    for (int p = 1; p <= 14; ++p)
-        if (chart::settable_ega_color(chart.palette[p]) ||
-            chart.palette[p] == chart::START_PALETTE[p]) {
-            entries.push_back(p);
-            entry_rgb.push_back(chart::rgb_of_ega(chart.palette[p]));
-        }
-    std::vector<import::Lab> entry_lab = import::lab_from_srgb(entry_rgb);
-    // The stitch values each entry still has free, the plainest first: 15 is drawn in
-    // entry 1 but is entry 15 (black) in the colour table, so it comes last.
-    std::array<std::vector<int>, chart::PALETTE_SIZE> free_values;
-    for (int v = chart::SYMBOLS; v >= 1; --v)
-        if (v != 15) free_values[chart::default_symbol_color(v)].push_back(v);
-    free_values[1].insert(free_values[1].begin(), 15);
-
-    std::vector<long> counts = stitch_counts(chart);
-    std::array<uint8_t, chart::SYMBOLS + 1> value_of{};
-    for (int k = 1; k <= chart::SYMBOLS; ++k) {
-        if (counts[k] == 0) continue;
-        int wanted = chart.symbol_colors[k] & 0x0F;
-        if (std::find(entries.begin(), entries.end(), wanted) == entries.end() ||
-            free_values[wanted].empty()) {
-            // The nearest entry, by the thread's own colour, that has a value left.
-            import::Lab lab = import::lab_from_srgb(std::vector{chart::symbol_rgb(chart, k)})[0];
-            double best = 1e9;
-            for (size_t i = 0; i < entries.size(); ++i) {
-                double d = import::delta_e_2000(lab, entry_lab[i]);
-                if (!free_values[entries[i]].empty() && d < best) best = d, wanted = entries[i];
-            }
-        }
-        if (free_values[wanted].empty()) continue; // more symbols than values: cannot be
-        value_of[k] = static_cast<uint8_t>(free_values[wanted].back());
-        free_values[wanted].pop_back();
-    }
-    chart::Chart picture = chart::blank_chart(chart.width, chart.height);
-    picture.palette = chart.palette;
-    for (size_t i = 0; i < chart.stitches.size(); ++i) {
-        uint8_t s = chart.stitches[i];
-        picture.stitches[i] = s >= 1 && s <= chart::SYMBOLS ? value_of[s] : 0;
-    }
+    // CIEDE2000, each colour taken to CIELAB once.
+    std::map<uint32_t, import::Lab> lab_of;
+    auto lab = [&](chart::Rgb c) {
+        const uint32_t key = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+        auto found = lab_of.find(key);
+        if (found == lab_of.end())
+            found = lab_of.emplace(key, import::lab_from_srgb(std::vector{c})[0]).first;
+        return found->second;
+    };
+    const chart::Chart picture = chart::picture_of(
+        chart, [&](chart::Rgb a, chart::Rgb b) { return import::delta_e_2000(lab(a), lab(b)); });
     return chart::write_chart(picture, chart::File_kind::picture, {.full_color_table = true});
 }
 

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vips/vips8>
 
+#include "chart/decoder.h"
 #include "import/vips_pixels.h"
 
 namespace import {
@@ -118,19 +119,13 @@ Result<std::pair<int, int>> screen_of(const GifFileType& gif) {
     return std::pair{w, h};
 }
 
-// Rows of an image in the order its data gives them.
+// Rows of an image in the order its data gives them (an interlaced image's in the passes
+// the chart library's decoder knows).
 std::vector<int> row_order(int height, bool interlaced) {
     std::vector<int> rows;
     rows.reserve(height);
-    if (!interlaced) {
-        for (int y = 0; y < height; ++y)
-            rows.push_back(y);
-        return rows;
-    }
-    const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-        for (int y = start[pass]; y < height; y += step[pass])
-            rows.push_back(y);
+    for (int n = 0; n < height; ++n)
+        rows.push_back(interlaced ? chart::interlaced_row(n, height) : n);
     return rows;
 }
 

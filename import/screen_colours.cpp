@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "chart/header.h"
+#include "chart/ega.h"
 
 namespace import {
 

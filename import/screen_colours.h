@@ -14,7 +14,7 @@
 namespace import {
 
 // EGA colour numbers are turned into sRGB by chart::rgb_of_ega, and a chart reader sets
-// only those chart::settable_ega_color allows (chart/header.h).
+// only those chart::settable_ega_color allows (chart/ega.h).
 
 struct Screen_colours {
     std::array<uint8_t, chart::PALETTE_SIZE> palette; // entries 0 and 15 as at start-up

@@ -3,6 +3,7 @@
 // descriptor and the chart settings block of each version.
 #include <gtest/gtest.h>
 
+#include "chart/ega.h"
 #include "chart/header.h"
 #include "files/loadsymb.h"
 #include "gif_fixtures.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/header.h"
+#include "chart/ega.h"
 #include "import/picture.h"
 #include "platform/graphics.h"
 
