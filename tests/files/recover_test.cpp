@@ -1,7 +1,7 @@
 // The recovery file: every way out of the program with unsaved changes writes the chart
 // to $XDG_STATE_HOME/gifcht/recovered.cht first, byte for byte the chart file F3 would
 // have saved, the previous one kept as recovered-1.cht; no way out without changes writes
-// one. Each case runs the program itself, headless, in a copy of the ready directory.
+// one. Start-up tells of a recovery file not yet opened, and the File menu opens it. Each case runs the program itself, headless, in a copy of the ready directory.
 #include "files/recover.h"
 
 #include <fcntl.h>
@@ -115,7 +115,8 @@ TEST_F(Recovery, ThePreviousRecoveryIsKept) {
     ASSERT_EQ(run("key Enter\nkey F10\n").status, 0);
     const std::string first = read_file(recovered());
     ASSERT_FALSE(first.empty());
-    ASSERT_EQ(run(EDIT + "key F10\n").status, 0);
+    // Start-up tells of the first recovery file; Enter answers it.
+    ASSERT_EQ(run("key Enter\n" + EDIT + "key F10\n").status, 0);
     EXPECT_EQ(read_file(state + "/gifcht/recovered-1.cht"), first);
     EXPECT_NE(read_file(recovered()), first);
 }
@@ -238,5 +239,53 @@ INSTANTIATE_TEST_SUITE_P(Recovery, Signals, ::testing::Values(SIGTERM, SIGHUP, S
                                                 : info.param == SIGHUP ? "SIGHUP"
                                                                        : "SIGINT");
                          });
+
+// The File menu's item 9, "OPEN THE RECOVERED CHART".
+const std::string OPEN_RECOVERED = "key Alt-F\nkey Up\nkey Up\nkey Enter\n";
+
+bool same_screen(const std::string& a, const std::string& b) {
+    test_support::Picture pa, pb;
+    return test_support::read_png(a, &pa) && test_support::read_png(b, &pb) && pa.rgb == pb.rgb;
+}
+
+// A recovery file not yet opened is told of once at start-up; the File menu opens it as
+// F2 would, untitled (F3 then asks for a name and writes the same bytes); once opened,
+// start-up says nothing more, until a new one is written.
+TEST_F(Recovery, IsToldOfAtStartUpAndOpenedFromTheFileMenu) {
+    ASSERT_EQ(run("shot fresh.png\n").status, 0);
+    ASSERT_EQ(run(EDIT + "key F10\n").status, 0);
+    const std::string recovered = read_file(state + "/gifcht/recovered.cht");
+    ASSERT_FALSE(recovered.empty());
+    const auto second = run("shot told.png\nkey Enter\nshot after.png\n" + OPEN_RECOVERED +
+                            "shot opened.png\n" + SAVE);
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_FALSE(same_screen(dir + "/told.png", dir + "/fresh.png")) << "nothing was told";
+    EXPECT_TRUE(same_screen(dir + "/after.png", dir + "/fresh.png"));
+    EXPECT_EQ(read_file(dir + "/REF.CHT"), recovered);
+    // Untitled: the status line is the one of the start, with no file name.
+    test_support::Picture opened, fresh;
+    ASSERT_TRUE(test_support::read_png(dir + "/opened.png", &opened));
+    ASSERT_TRUE(test_support::read_png(dir + "/fresh.png", &fresh));
+    EXPECT_TRUE(opened.same_region(fresh, 0, 340, 639, 349));
+    EXPECT_FALSE(opened.same_region(fresh, 0, 20, 639, 330)) << "the chart is not shown";
+
+    // Opened once: the next start says nothing.
+    ASSERT_EQ(run("shot third.png\n").status, 0);
+    EXPECT_TRUE(same_screen(dir + "/third.png", dir + "/fresh.png"));
+    // A new recovery file is told of again.
+    ASSERT_EQ(run(EDIT + "key F10\n").status, 0);
+    ASSERT_EQ(run("shot fourth.png\nkey Enter\n").status, 0);
+    EXPECT_FALSE(same_screen(dir + "/fourth.png", dir + "/fresh.png"));
+}
+
+// With no recovery file the item says so; nothing changes.
+TEST_F(Recovery, TheMenuItemWithoutARecoveryFileGivesAMessage) {
+    const auto r = run("shot before.png\n" + OPEN_RECOVERED + "shot message.png\nkey Enter\n" +
+                       "shot after.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(same_screen(dir + "/message.png", dir + "/before.png"));
+    EXPECT_TRUE(same_screen(dir + "/after.png", dir + "/before.png"));
+    EXPECT_FALSE(fs::exists(state + "/gifcht/recovered.cht"));
+}
 
 } // namespace
