@@ -121,7 +121,8 @@ void draw_small(int x, int y, const std::string& text) {
 
 int rows_on_screen() {
     const int height = max_y_screen - text_0_height - (2 * text_2_height + 1);
-    return std::max(1, (height - FIRST_ROW_Y - 2 * ROW_HEIGHT) / ROW_HEIGHT);
+    // Below the rows: the line that says more follow, and the keys.
+    return std::max(1, (height - FIRST_ROW_Y - 3 * ROW_HEIGHT) / ROW_HEIGHT);
 }
 
 void draw_row(const Thread_row& row, int y) {
@@ -131,7 +132,12 @@ void draw_row(const Thread_row& row, int y) {
     outtextxy(SYMBOL_X, y + 1, symbol_table[row.symbol].symbol);
     setfillstyle(SOLID_FILL, colour);
     bar(COLOUR_X, y, COLOUR_X + 32, y + 9);
+    // Framed, so that a white thread shows on the white screen.
     setcolor(15);
+    line(COLOUR_X, y, COLOUR_X + 32, y);
+    line(COLOUR_X, y + 9, COLOUR_X + 32, y + 9);
+    line(COLOUR_X, y, COLOUR_X, y + 9);
+    line(COLOUR_X + 32, y, COLOUR_X + 32, y + 9);
     const chart::Thread& t = row.thread;
     draw_small(BRAND_X, y, t.brand.empty() ? "FREE COLOUR" : upper(t.brand));
     draw_small(NUMBER_X, y, upper(t.code));
@@ -170,14 +176,16 @@ void draw_screen(const char* title, const std::vector<Thread_row>& rows, bool ad
         }
     }
     setcolor(15);
-    const int bottom = FIRST_ROW_Y + rows_on_screen() * ROW_HEIGHT + 4;
-    if (top + shown < count) draw_small(4, bottom - ROW_HEIGHT, "MORE BELOW - PGDN");
+    const int below = FIRST_ROW_Y + rows_on_screen() * ROW_HEIGHT + 2;
+    const int bottom = below + ROW_HEIGHT + 2;
+    if (top + shown < count) draw_small(4, below, "MORE BELOW - PGDN");
     draw_small(4, bottom, adding ? "ENTER: CHOOSE    CTRL-Z: UNDO    ESC: BACK TO THE CHART"
                                  : "ENTER: CHOOSE    ESC: GO BACK");
 }
 
 // The row the user picks, -1 for Esc. Rows run 0..count-1 (with adding, the last is
-// "ADD A THREAD"); on_undo is called for Ctrl-Z and Ctrl-Y, which change the rows.
+// "ADD A THREAD"); rows_now gives the rows again after Ctrl-Z and Ctrl-Y, which the screen
+// takes while adding is allowed.
 template <class Rows_now>
 int pick_row(const char* title, Rows_now rows_now, bool adding, int chosen) {
     std::vector<Thread_row> rows = rows_now();

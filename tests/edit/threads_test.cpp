@@ -4,6 +4,7 @@
 // nothing. The Symbols menu and the status line of a chart with a key.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <variant>
 
@@ -184,6 +185,29 @@ TEST_F(Threads, TheSymbolsMenuListsTheKeyFirst) {
     ASSERT_TRUE(test_support::read_png(dir + "/chosen.png", &chosen));
     // The status line changed: the symbol and its thread number.
     EXPECT_FALSE(chosen.same_region(before, 0, 340, 639, 349));
+}
+
+// A key longer than the screen scrolls: End goes to "ADD A THREAD" below the last row,
+// and the rows on the screen are the later ones.
+TEST_F(Threads, ALongKeyScrolls) {
+    ASSERT_EQ(std::system(("convert rose: '" + dir + "/many.png' && cd '" + dir + "' && '" +
+                           GIFCHT_BINARY_DIR + "/gifcht-convert' --colours 40 many.png many.cht")
+                              .c_str()),
+              0);
+    // many.cht is the third chart of the list.
+    run("key F2\nkey Down\nkey Down\nkey Down\nkey Enter\n" + save_as("ORIG") +
+        "key 20\nshot first.png\nkey End\nshot last.png\nkey Enter\ntype 666\nkey Enter\n"
+        "key Esc\n" + save_as("ADDED"));
+    const chart::Chart orig = saved("ORIG"), added = saved("ADDED");
+    ASSERT_GT(rows(orig).size(), 30u);
+    int new_symbols = 0;
+    for (int k = 1; k <= chart::SYMBOLS; ++k)
+        new_symbols += added.key[k] && !orig.key[k] && added.key[k]->code == "666";
+    EXPECT_EQ(new_symbols, 1);
+    test_support::Picture first, last;
+    ASSERT_TRUE(test_support::read_png(dir + "/first.png", &first));
+    ASSERT_TRUE(test_support::read_png(dir + "/last.png", &last));
+    EXPECT_FALSE(last.same_region(first, 0, 60, 639, 200)) << "the rows did not scroll";
 }
 
 } // namespace
