@@ -68,6 +68,28 @@ TEST(MedianCut, FindsEachCluster) {
     }
 }
 
+// The seeds for free colours are the picture's own colours: one in each cluster, a small
+// one beside large ones included; no more than the colours need.
+TEST(MedoidSeeds, OneInEachClusterAmongThePicturesColours) {
+    std::vector<Lab> pixels;
+    const std::pair<Lab, int> clusters[] = {{red, 600}, {green, 30}, {blue, 300}, {white, 300}};
+    for (const auto& [c, n] : clusters)
+        for (const Lab& p : cloud(c, n, 3, 2))
+            pixels.push_back(p);
+    auto h = histogram_of(pixels);
+    auto seeds = import::medoid_seeds(h, 4);
+    ASSERT_EQ(seeds.size(), 4u);
+    for (const auto& [c, n] : clusters) {
+        double best = 1e9;
+        for (const Lab& s : seeds)
+            best = std::min(best, import::delta_e_2000(c, s));
+        EXPECT_LT(best, 4.0) << c.L;
+    }
+    for (const Lab& s : seeds)
+        EXPECT_TRUE(std::any_of(h.begin(), h.end(), [&](const auto& w) { return w.lab == s; }));
+    EXPECT_EQ(import::medoid_seeds(histogram_of(std::vector<Lab>(50, grey)), 3).size(), 1u);
+}
+
 TEST(MedianCut, NeverMoreSeedsThanColours) {
     std::vector<Lab> pixels(50, red);
     pixels.insert(pixels.end(), 5, blue);
