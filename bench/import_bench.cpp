@@ -53,6 +53,13 @@ void MedianCut(benchmark::State& state) {
 }
 BENCHMARK(MedianCut)->Unit(benchmark::kMillisecond);
 
+void MedoidSeeds(benchmark::State& state) {
+    auto h = import::lab_histogram(picture().lab, picture().opaque);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(import::medoid_seeds(h, 20));
+}
+BENCHMARK(MedoidSeeds)->Unit(benchmark::kMillisecond);
+
 void RefineFree(benchmark::State& state) {
     auto h = import::lab_histogram(picture().lab, picture().opaque);
     auto seeds = import::median_cut(h, 20);
