@@ -14,6 +14,7 @@
 #include "grid/findrow.h"
 #include "menus/help.h"
 #include "platform/graphics.h"
+#include "platform/stand_in.h"
 #include "shell/data_files.h"
 #include "shell/flags.h"
 #include "shell/getinput.h"
@@ -154,6 +155,7 @@ bool set_up_page(int i, int WHICH_SETUP, const char* directory) {
 } // namespace
 
 void Set_up_pages(int WHICH_SETUP) {
+    if (auto f = stand_in<&Set_up_pages>) return f(WHICH_SETUP);
     char directory[SHOWN_DIRECTORY + 1];
     current_directory(directory);
     for (int i = 0; i <= MAX_ACTIVE_PAGE; ++i)

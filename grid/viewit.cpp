@@ -14,6 +14,7 @@
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
+#include "platform/stand_in.h"
 #include "shell/data_files.h"
 #include "shell/flags.h"
 #include "shell/getinput.h"
@@ -185,6 +186,7 @@ void reset_visible_rows() {
 // ---- the view ----
 
 int View_grid(int for_what, int what, int new_size) {
+    if (auto f = stand_in<&View_grid>) return f(for_what, what, new_size);
     // A scale or a resize is one change; the other modes change nothing of the chart.
     Change_scope change;
     const int V = Vertical_step_size, H = Horizontal_step_size;

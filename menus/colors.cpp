@@ -10,6 +10,7 @@
 #include "menus/domenu.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
+#include "platform/stand_in.h"
 #include "shell/flags.h"
 #include "shell/getinput.h"
 #include "shell/metrics.h"
@@ -78,6 +79,7 @@ void fill_sample_colors(int top_color, int samples[14]) {
 }
 
 void Colors(int which_type) {
+    if (auto f = stand_in<&Colors>) return f(which_type);
     const int w = text_2_width, h = text_2_height;
     // The marker of a colour outside the column stands above or below it; the saved
     // area takes in both places.

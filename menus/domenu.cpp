@@ -19,6 +19,7 @@
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
+#include "platform/stand_in.h"
 #include "shell/data_files.h"
 #include "shell/flags.h"
 #include "shell/gauge.h"
@@ -372,6 +373,7 @@ void Convert_float(char buffer[7], float value) {
 // ---- showing ----
 
 int Do_menu(int which_menu) {
+    if (auto f = stand_in<&Do_menu>) return f(which_menu);
     return Do_menu_from(which_menu, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "menus/textfile.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
+#include "platform/stand_in.h"
 #include "shell/data_files.h"
 #include "shell/flags.h"
 #include "shell/gauge.h"
@@ -125,6 +126,7 @@ void show_message(int which_error, int which_type, const char* about) {
 } // namespace
 
 void Error_message(int which_error, int which_type) {
+    if (auto f = stand_in<&Error_message>) return f(which_error, which_type);
     show_message(which_error, which_type, nullptr);
 }
 
@@ -152,6 +154,7 @@ void Printer_information() {
 }
 
 void Scale_information(int height, int width) {
+    if (auto f = stand_in<&Scale_information>) return f(height, width);
     HEIGHT = height;
     WIDTH = width;
     SPI = static_cast<float>(width) / Stitchs_per_inch;
@@ -163,6 +166,7 @@ void Scale_information(int height, int width) {
 }
 
 int Info_choice(int which_way, int first, float second) {
+    if (auto f = stand_in<&Info_choice>) return f(which_way, first, second);
     WIDTH = first;
     SPI = second;
     return Do_menu(which_way == 101 ? 10 : 11);

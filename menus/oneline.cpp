@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
+#include "platform/stand_in.h"
 #include "shell/data_files.h"
 #include "shell/flags.h"
 #include "shell/metrics.h"
@@ -277,12 +278,14 @@ int Get_whole_number(int WHICH_ONE, int default_value) {
 }
 
 double Get_number(int WHICH_ONE) {
+    if (auto f = stand_in<&Get_number>) return f(WHICH_ONE);
     char number[8] = {}; // seven characters and the terminator
     One_line_menu(WHICH_ONE, number, sizeof number);
     return std::strtod(number, nullptr);
 }
 
 int New_ratio(int WHICH_ONE) {
+    if (auto f = stand_in<&New_ratio>) return f(WHICH_ONE);
     char number[5] = {}; // four digits and the terminator
     if (One_line_menu(WHICH_ONE, number, sizeof number) != 0) return -1;
     return std::atoi(number);
@@ -293,6 +296,7 @@ int Get_file_name(int TYPE, char* name, std::size_t name_size) {
 }
 
 int Show_file_name(int TYPE, int FUNCTION, char* open_file_name, std::size_t name_size) {
+    if (auto f = stand_in<&Show_file_name>) return f(TYPE, FUNCTION, open_file_name, name_size);
     menu_text_wide = text_2_width;
     menu_text_height = text_2_height;
     const bool saving = FUNCTION == 1;

@@ -13,6 +13,7 @@
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
 #include "platform/pcbios.h"
+#include "platform/stand_in.h"
 #include "shell/flags.h"
 #include "shell/getinput.h"
 #include "shell/metrics.h"
@@ -253,6 +254,7 @@ void mouse_status(int LEFTIE, int mouse_vert, int mouse_horz) {
 }
 
 void set_mouse(int RESET_CURSOR) {
+    if (auto f = stand_in<&set_mouse>) return f(RESET_CURSOR);
     switch (RESET_CURSOR) {
     case 1:
         toggle_cursor_at_prev();

@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -602,9 +603,18 @@ void bios_write_pixel(int x, int y, int color) {
     mark_drawing();
 }
 
+namespace {
+void (*display_start_watcher)(uint16_t) = nullptr;
+}
+
+void platform_testing::watch_display_start(void (*watcher)(uint16_t)) {
+    display_start_watcher = watcher;
+}
+
 void crtc_set_display_start(uint16_t display_start) {
     s.visual_row = std::min(display_start / 80, VRAM_ROWS - s.height);
     machine::screen_changed = true;
+    if (display_start_watcher != nullptr) display_start_watcher(display_start);
 }
 
 uint16_t crtc_display_start() {

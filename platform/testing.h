@@ -2,6 +2,7 @@
 // text) and see the program's exits as exceptions instead of the process ending.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -33,5 +34,7 @@ void start_graphics(const std::string& adapter = "vga");
 void set_printer_path(const std::string& path);
 // The idle count the script's idle rule uses (set low to make tests fast).
 void set_idle_limit(long polls);
+// Called with every display start the program sets, once it is set (nullptr: none).
+void watch_display_start(void (*watcher)(uint16_t display_start));
 
 } // namespace platform_testing

@@ -2,7 +2,7 @@
 // file it was opened from, a snapshot put back gives the program it was taken from, and
 // every program-wide variable a chart file or the screen depends on is in the snapshot
 // (or said to be left out, and why). The screen frame and the messages are answered by
-// stand-ins (tests.cmake).
+// stand-ins (platform/stand_in.h).
 #include "files/chart_adapter.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +18,20 @@
 #include "files/loadsymb.h"
 #include "gif_fixtures.h"
 #include "grid/findrow.h"
+#include "grid/setuppag.h"
+#include "menus/help.h"
+#include "platform/stand_in.h"
 #include "shell/gauge.h"
 #include "shell/view_cursor.h"
 
 using namespace gif_fixtures;
 
-extern "C" {
-void __wrap__Z13Error_messageii(int, int) {}
-void __wrap__Z12Set_up_pagesi(int) {}
-}
+// The messages and the screen frame are not shown.
+[[maybe_unused]] const bool quiet_stand_in = [] {
+    set_stand_in<&Error_message>([](int, int) {});
+    set_stand_in<&Set_up_pages>([](int) {});
+    return true;
+}();
 
 namespace {
 

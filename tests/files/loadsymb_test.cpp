@@ -1,5 +1,5 @@
 // The open and save commands with the file list, the messages and the screen frame
-// answered by stand-ins (linked with --wrap, tests.cmake): the messages in their order,
+// answered by stand-ins (platform/stand_in.h): the messages in their order,
 // what a refused file leaves as it was, and the peer GIF test suite read through the
 // whole open path.
 #include "files/loadsymb.h"
@@ -22,6 +22,10 @@
 
 #include "files/encoder.h"
 #include "gif_fixtures.h"
+#include "grid/setuppag.h"
+#include "menus/help.h"
+#include "menus/oneline.h"
+#include "platform/stand_in.h"
 #include "shell/flags.h"
 #include "shell/view_cursor.h"
 #include "support/suite_conf.h"
@@ -48,21 +52,18 @@ void reset() {
 }
 } // namespace spy
 
-extern "C" {
-void __wrap__Z13Error_messageii(int number, int) {
-    spy::messages.push_back(number);
-}
-void __wrap__Z12Set_up_pagesi(int which) {
-    spy::page_setups.push_back(which);
-}
-int __wrap__Z14Show_file_nameiiPcm(int TYPE, int FUNCTION, char* name, std::size_t size) {
-    spy::chooser_calls.push_back({TYPE, FUNCTION});
-    if (spy::chosen.empty()) return -1;
-    std::snprintf(name, size, "%s", spy::chosen.front().c_str());
-    spy::chosen.pop_front();
-    return 0;
-}
-}
+[[maybe_unused]] const bool spies_stand_in = [] {
+    set_stand_in<&Error_message>([](int number, int) { spy::messages.push_back(number); });
+    set_stand_in<&Set_up_pages>([](int which) { spy::page_setups.push_back(which); });
+    set_stand_in<&Show_file_name>([](int TYPE, int FUNCTION, char* name, std::size_t size) {
+        spy::chooser_calls.push_back({TYPE, FUNCTION});
+        if (spy::chosen.empty()) return -1;
+        std::snprintf(name, size, "%s", spy::chosen.front().c_str());
+        spy::chosen.pop_front();
+        return 0;
+    });
+    return true;
+}();
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The picture view tests: the program state as start-up leaves it (tests/shell), the
-// dialogs the view calls answered from queues (the test programs are linked with --wrap
-// for them, tests/grid/tests.cmake), pictures placed in the grid as the loader places
-// them, and readers of the canvas.
+// dialogs the view calls answered from queues (platform/stand_in.h) and the display starts
+// it sets recorded, pictures placed in the grid as the loader places them, and readers of
+// the canvas.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +15,11 @@
 #include "grid/viewbox.h"
 #include "grid/viewit.h"
 #include "grid/viewscale.h"
+#include "menus/domenu.h"
+#include "menus/help.h"
+#include "menus/oneline.h"
 #include "platform/graphics.h"
+#include "platform/stand_in.h"
 #include "platform/testing.h"
 #include "shell/input_fixture.h"
 #include "shell/metrics.h"
@@ -33,6 +37,7 @@ struct Size {
 };
 inline std::vector<Size> sizes_shown;        // Scale_information calls
 inline std::vector<unsigned> display_starts; // every display start set
+inline bool watching = true;                 // off while the tests read the canvas
 
 inline void reset() {
     menu_answers.clear();
@@ -46,47 +51,32 @@ inline void reset() {
 
 } // namespace view_spy
 
-extern "C" {
-int __real__Z7Do_menui(int);
-int __real__Z9New_ratioi(int);
-void __real__Z13Error_messageii(int, int);
-void __real__Z17Scale_informationii(int, int);
-void __real__Z22crtc_set_display_startt(uint16_t);
-
-int __wrap__Z7Do_menui(int menu) {
-    view_spy::menus_shown.push_back(menu);
-    if (view_spy::menu_answers.empty()) return 0;
-    int answer = view_spy::menu_answers.front();
-    view_spy::menu_answers.pop_front();
-    return answer;
-}
-int __wrap__Z9New_ratioi(int prompt) {
-    view_spy::ratio_prompts.push_back(prompt);
-    if (view_spy::ratio_answers.empty()) return -1;
-    int answer = view_spy::ratio_answers.front();
-    view_spy::ratio_answers.pop_front();
-    return answer;
-}
-void __wrap__Z13Error_messageii(int number, int) {
-    view_spy::messages.push_back(number);
-}
-void __wrap__Z17Scale_informationii(int height, int width) {
-    view_spy::sizes_shown.push_back({height, width});
-}
-void __wrap__Z22crtc_set_display_startt(uint16_t start) {
-    view_spy::display_starts.push_back(start);
-    __real__Z22crtc_set_display_startt(start);
-}
-}
-
-// Keeps the real functions referenced, so that a change of signature breaks the link.
-__attribute__((used)) inline void* view_spy_real_functions[] = {
-    reinterpret_cast<void*>(&__real__Z7Do_menui),
-    reinterpret_cast<void*>(&__real__Z9New_ratioi),
-    reinterpret_cast<void*>(&__real__Z13Error_messageii),
-    reinterpret_cast<void*>(&__real__Z17Scale_informationii),
-    reinterpret_cast<void*>(&__real__Z22crtc_set_display_startt),
-};
+// The stand-ins and the display start's watcher, set for the whole test program before
+// any test runs.
+inline const bool view_spy_stand_in = [] {
+    set_stand_in<&Do_menu>([](int menu) {
+        view_spy::menus_shown.push_back(menu);
+        if (view_spy::menu_answers.empty()) return 0;
+        int answer = view_spy::menu_answers.front();
+        view_spy::menu_answers.pop_front();
+        return answer;
+    });
+    set_stand_in<&New_ratio>([](int prompt) {
+        view_spy::ratio_prompts.push_back(prompt);
+        if (view_spy::ratio_answers.empty()) return -1;
+        int answer = view_spy::ratio_answers.front();
+        view_spy::ratio_answers.pop_front();
+        return answer;
+    });
+    set_stand_in<&Error_message>([](int number, int) { view_spy::messages.push_back(number); });
+    set_stand_in<&Scale_information>([](int height, int width) {
+        view_spy::sizes_shown.push_back({height, width});
+    });
+    platform_testing::watch_display_start([](uint16_t start) {
+        if (view_spy::watching) view_spy::display_starts.push_back(start);
+    });
+    return true;
+}();
 
 namespace view_test {
 
@@ -174,9 +164,11 @@ class View_screen : public ::testing::Test {
     // Canvas pixel (x, y) of video memory, whatever the display start.
     static int canvas_pixel(int x, int y) {
         const uint16_t start = crtc_display_start();
-        __real__Z22crtc_set_display_startt(static_cast<uint16_t>(y * 80));
+        view_spy::watching = false;
+        crtc_set_display_start(static_cast<uint16_t>(y * 80));
         const int value = current_screen().rows[x];
-        __real__Z22crtc_set_display_startt(start);
+        crtc_set_display_start(start);
+        view_spy::watching = true;
         return value;
     }
     // Pixels of canvas row y that are not black, in columns x0..x1.
