@@ -13,6 +13,7 @@
 #include "chart/symbols.h"
 #include "import/screen_colours.h"
 #include "pattern/colourwork.h"
+#include "pattern/pattern.h"
 
 namespace convert {
 
@@ -84,7 +85,31 @@ std::string csv_text(const chart::Chart& chart) {
     for (int k = 1; k <= chart::SYMBOLS; ++k)
         if (counts[k] > 0) used.push_back(k);
     std::stable_sort(used.begin(), used.end(), [&](int x, int y) { return counts[x] > counts[y]; });
-    std::string out = "symbol,index,brand,code,name,rgb,stitches\n";
+    // The amounts as the pattern's key has them: each thread's strands and whole skeins at
+    // the fabric count, or for knitting with a yarn per stitch the metres of yarn.
+    const chart::Pattern_settings& p = chart.pattern;
+    const bool knitted = p.knitting != chart::Knitting::none;
+    const bool yarn = p.yarn_per_stitch_cm.has_value();
+    const double fabric = p.fabric_count.value_or(chart.gauge.stitches_per_inch);
+    std::vector<double> part_stitches(chart::SYMBOLS + 1, 0.0);
+    for (const pattern::Key_line& l : pattern::key_lines(chart))
+        part_stitches[static_cast<size_t>(l.symbol)] = l.part_stitches;
+    const auto amounts = [&](int k) -> std::string {
+        const double stitches = static_cast<double>(counts[k]) + part_stitches[k];
+        if (yarn) {
+            char metres[32];
+            std::snprintf(metres, sizeof metres, "%.1f",
+                          pattern::yarn_metres_for(stitches, *p.yarn_per_stitch_cm));
+            return std::string(",") + metres;
+        }
+        if (knitted) return ",";
+        const int own = chart.extras.strands[static_cast<size_t>(k)];
+        const int strands = own > 0 ? own : p.strands;
+        return std::to_string(strands) + "," +
+               std::to_string(pattern::whole_skeins(stitches, fabric, strands));
+    };
+    std::string out = std::string("symbol,index,brand,code,name,rgb,stitches,strands,") +
+                      (yarn ? "yarn_m" : "skeins") + "\n";
     for (int k : used) {
         chart::Thread t;
         if (chart.key[k])
@@ -93,7 +118,7 @@ std::string csv_text(const chart::Chart& chart) {
             t.rgb = chart::symbol_rgb(chart, k);
         out += csv_field(chart::symbol_utf8(k)) + "," + std::to_string(k) + "," +
                csv_field(t.brand) + "," + csv_field(t.code) + "," + csv_field(t.name) + "," +
-               hex(t.rgb) + "," + std::to_string(counts[k]) + "\n";
+               hex(t.rgb) + "," + std::to_string(counts[k]) + "," + amounts(k) + "\n";
     }
     return out;
 }

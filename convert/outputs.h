@@ -27,8 +27,11 @@ std::vector<uint8_t> png_bytes(const chart::Chart& chart);
 std::vector<uint8_t> picture_file_bytes(const chart::Chart& chart);
 
 // The key, one line per symbol used, most stitches first, after the header line
-// "symbol,index,brand,code,name,rgb,stitches". Fields holding a comma, a quote or a line
-// break are quoted as CSV does.
+// "symbol,index,brand,code,name,rgb,stitches,strands,skeins": the strands each thread is
+// stitched with and the whole skeins it takes at the chart's fabric count, as the
+// pattern's key has them. A knitting chart with a yarn per stitch has "yarn_m" for
+// "skeins" (metres, with 10% to spare), one without it leaves both empty. Fields holding a
+// comma, a quote or a line break are quoted as CSV does.
 std::string csv_text(const chart::Chart& chart);
 
 // The bobbins of an intarsia chart (by its pattern settings), for the end of the key: the

@@ -1,5 +1,6 @@
 // The key: which symbols the chart uses, their colours and threads, and how much thread or
 // yarn each takes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -66,6 +67,59 @@ std::vector<Key_line> key_lines(const chart::Chart& chart) {
             line.name = chart.key[k]->name;
         }
         lines.push_back(line);
+    }
+    return lines;
+}
+
+long whole_skeins(double stitches, double fabric_count, int strands) {
+    return std::max(1L,
+                    static_cast<long>(std::ceil(skeins_for(stitches, fabric_count, strands) - 1e-9)));
+}
+
+namespace {
+
+// Where a line stands in number order: threads by brand, then their numbers as numbers,
+// then codes that are not numbers (Blanc, Ecru) as text; symbols without a thread last.
+struct Number_place {
+    bool no_thread;
+    std::string brand;
+    bool not_a_number;
+    unsigned long long value;
+    std::string code;
+    auto operator<=>(const Number_place&) const = default;
+};
+
+Number_place number_place(const Key_line& l) {
+    Number_place p{l.brand.empty() && l.code.empty(), l.brand, true, 0, l.code};
+    if (!l.code.empty() && l.code.size() < 19 &&
+        std::all_of(l.code.begin(), l.code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        p.not_a_number = false;
+        p.value = std::stoull(l.code);
+    }
+    return p;
+}
+
+} // namespace
+
+std::vector<Key_line> ordered_key(const chart::Chart& chart, const Options& options) {
+    std::vector<Key_line> lines = key_lines(chart);
+    for (Key_line& l : lines) {
+        const int own = chart.extras.strands[static_cast<size_t>(l.symbol)];
+        l.strands = own > 0 ? own : options.strands;
+    }
+    switch (options.key_order) {
+    case Key_order::number:
+        std::stable_sort(lines.begin(), lines.end(), [](const Key_line& a, const Key_line& b) {
+            return number_place(a) < number_place(b);
+        });
+        break;
+    case Key_order::symbol:
+        break; // key_lines gives them by index
+    case Key_order::count:
+        std::stable_sort(lines.begin(), lines.end(), [](const Key_line& a, const Key_line& b) {
+            return a.stitches + a.part_stitches > b.stitches + b.part_stitches;
+        });
+        break;
     }
     return lines;
 }

@@ -39,7 +39,7 @@ constexpr double MARGIN_MM = 12.0;
 // The order of the key's lines.
 enum class Key_order {
     number, // by thread number: numbers as numbers, then names (Blanc, Ecru), then free colours
-    symbol, // by the symbol's place in the symbol table
+    symbol, // by symbol index, the order of the symbol table
     count,  // most stitches first
 };
 
@@ -87,10 +87,17 @@ struct Key_line {
     // Part stitches: as placed, and as the stitches they make up (a half counts 1/2).
     int part_count = 0;
     double part_stitches = 0;
+    int strands = 0; // the thread's own strands, else the options'; 0 in key_lines
 };
 // The symbols the chart uses in full or part stitches, in ascending order of index, with
 // their stitch counts.
 std::vector<Key_line> key_lines(const chart::Chart& chart);
+// The key as the pattern prints it: the lines with their strands, in the options' order.
+// By number, a brand's numbers come as numbers (2 before 10), then its names (Blanc, Ecru);
+// symbols without a thread come last, by index. Ties keep the order of index.
+std::vector<Key_line> ordered_key(const chart::Chart& chart, const Options& options);
+// Whole skeins to buy for that many stitches: at least one.
+long whole_skeins(double stitches, double fabric_count, int strands);
 
 // ---- layout ----
 

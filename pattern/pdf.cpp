@@ -30,6 +30,12 @@ constexpr double INFO_PT = 8.0;
 constexpr double NUMBER_PT = 6.5;
 constexpr double THIN_LINE_PT = 0.3;
 constexpr double BOLD_LINE_PT = 1.0;
+// The page's edges where they are not bold lines.
+constexpr double EDGE_LINE_PT = 0.6;
+// The white on each side of a bold line or a page's edge.
+constexpr double LINE_CASING_PT = 0.45;
+// How much the wash over repeated rows and columns darkens or lightens them.
+constexpr double SHADE_ALPHA = 0.4;
 
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
     auto* bytes = static_cast<std::vector<uint8_t>*>(closure);
@@ -110,7 +116,7 @@ class Document {
              const Fonts& fonts)
         : cr_(cr), chart_(chart), options_(options), plan_(plan), fonts_(fonts),
           title_(options.title.empty() ? "Untitled" : options.title),
-          lines_(key_lines(chart)),
+          lines_(ordered_key(chart, options)),
           notes_(colourwork_notes(chart, options.colourwork, options.knitting == Knitting::round)) {
         for (const Key_line& l : lines_)
             total_stitches_ += l.stitches;
@@ -145,7 +151,7 @@ class Document {
     bool bold_column(int b) const;
     bool bold_row(int b) const;
     void fills(const Tile& t, double left, double top);
-    void shading(const Tile& t, double left, double top);
+    void shading(const Tile& t, double left, double top, bool symbols_only);
     void grid_lines(const Tile& t, double left, double top);
     void symbols(const Tile& t, double left, double top, bool symbols_only);
     void numbers(const Tile& t, double left, double top);
@@ -156,11 +162,18 @@ class Document {
     void page_map(double x, double y, double w, double h);
     std::string amount_heading() const;
     std::string amount(double stitches) const;
-    std::string amount(const Key_line& l) const { return amount(l.stitches + l.part_stitches); }
+    std::string amount(const Key_line& l) const;
     std::string total_amount() const;
     double wrapped_text(double x, double y, double width, const std::string& s, double size);
     void row_notes(const Tile& t, double left, double top, bool symbols_only);
     void bobbin_numbers(const Tile& t, double left, double top, bool symbols_only);
+    // Where the key's columns begin (the numbers' columns: where they end).
+    struct Key_columns {
+        double swatch, brand, number, name, strands, stitches, amount;
+    };
+    void key_line(const Key_line& line, const Key_columns& columns, double top, double size);
+    void column_text(double x, double baseline, const std::string& s, double width, double size,
+                     Align align = Align::left);
 
     cairo_t* cr_;
     const chart::Chart& chart_;
@@ -335,43 +348,72 @@ void Document::fills(const Tile& t, double left, double top) {
     cairo_restore(cr_);
 }
 
-// The rows and columns repeated from the neighbouring pages, under a grey wash.
-void Document::shading(const Tile& t, double left, double top) {
+// The rows and columns repeated from the neighbouring pages, under a wash that darkens a
+// light cell and lightens a dark one (the cell's symbol ink tells which), so that they
+// stand out on every colour, black and white included.
+void Document::shading(const Tile& t, double left, double top, bool symbols_only) {
     if (t.repeat_x == 0 && t.repeat_y == 0) return;
     const double cw = plan_.cell.width, ch = plan_.cell.height;
-    const double w = (t.x1 - t.x0) * cw, h = (t.y1 - t.y0) * ch;
-    if (t.repeat_x > 0) cairo_rectangle(cr_, left, top, t.repeat_x * cw, h);
-    if (t.repeat_y > 0) cairo_rectangle(cr_, left, top, w, t.repeat_y * ch);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    cairo_set_source_rgba(cr_, 0.35, 0.35, 0.35, 0.4);
-    cairo_fill(cr_);
+    std::array<std::vector<std::pair<int, int>>, 2> cells; // [lighten]: (column, row)
+    for (int y = t.y0; y < t.y1; ++y) {
+        const bool whole_row = y < t.y0 + t.repeat_y;
+        const int end = whole_row ? t.x1 : t.x0 + t.repeat_x;
+        for (int x = t.x0; x < end; ++x) {
+            const uint8_t s = chart_.at(x, y);
+            const bool lighten = !symbols_only && s != 0 && s <= chart::SYMBOLS &&
+                                 white_on(chart::symbol_rgb(chart_, s));
+            cells[lighten].emplace_back(x, y);
+        }
+    }
+    for (const bool lighten : {false, true}) {
+        if (cells[lighten].empty()) continue;
+        for (const auto& [x, y] : cells[lighten])
+            cairo_rectangle(cr_, left + (x - t.x0) * cw, top + (y - t.y0) * ch, cw, ch);
+        const double ink = lighten ? 1.0 : 0.0;
+        cairo_set_source_rgba(cr_, ink, ink, ink, SHADE_ALPHA);
+        cairo_fill(cr_);
+    }
 }
 
+// The thin lines between stitches; the bold ones every n stitches and the page's edges in
+// black with a white edge on each side, so that they show on every colour, black and
+// white included. The page's edges are narrower than the bold lines where they are not
+// bold lines themselves.
 void Document::grid_lines(const Tile& t, double left, double top) {
     const double cw = plan_.cell.width, ch = plan_.cell.height;
     const double w = (t.x1 - t.x0) * cw, h = (t.y1 - t.y0) * ch;
-    for (const bool bold : {false, true}) {
+    enum Kind { thin, edge, bold };
+    const auto kind_of = [&](bool is_bold, int b, int first, int last) {
+        return is_bold ? bold : (b == first || b == last) ? edge : thin;
+    };
+    const auto path = [&](Kind kind) {
         for (int b = t.x0; b <= t.x1; ++b)
-            if (bold_column(b) == bold) {
+            if (kind_of(bold_column(b), b, t.x0, t.x1) == kind) {
                 const double x = left + (b - t.x0) * cw;
                 cairo_move_to(cr_, x, top);
                 cairo_line_to(cr_, x, top + h);
             }
         for (int b = t.y0; b <= t.y1; ++b)
-            if (bold_row(b) == bold) {
+            if (kind_of(bold_row(b), b, t.y0, t.y1) == kind) {
                 const double y = top + (b - t.y0) * ch;
                 cairo_move_to(cr_, left, y);
                 cairo_line_to(cr_, left + w, y);
             }
-        if (bold) {
-            cairo_set_source_rgb(cr_, 0, 0, 0);
-            cairo_set_line_width(cr_, BOLD_LINE_PT);
-            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-        } else {
-            cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
-            cairo_set_line_width(cr_, THIN_LINE_PT);
-            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-        }
+    };
+    path(thin);
+    cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
+    cairo_set_line_width(cr_, THIN_LINE_PT);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+    cairo_stroke(cr_);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+    for (const Kind kind : {edge, bold}) {
+        const double core = kind == bold ? BOLD_LINE_PT : EDGE_LINE_PT;
+        path(kind);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_set_line_width(cr_, core + 2 * LINE_CASING_PT);
+        cairo_stroke_preserve(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_set_line_width(cr_, core);
         cairo_stroke(cr_);
     }
 }
@@ -503,7 +545,7 @@ void Document::chart_page(int page, const Tile& t, bool symbols_only) {
     header(page, what);
     const double left = plan_.grid_left_pt, top = plan_.grid_top_pt;
     if (!symbols_only) fills(t, left, top);
-    shading(t, left, top);
+    shading(t, left, top, symbols_only);
     grid_lines(t, left, top);
     symbols(t, left, top, symbols_only);
     extras(t, left, top, symbols_only);
@@ -701,6 +743,23 @@ void Document::page_map(double x, double y, double w, double h) {
     }
 }
 
+// "page 3", or "pages 3–5".
+std::string page_range(int first, int last) {
+    if (last <= first) return "page " + number(first);
+    return "pages " + number(first) + "–" + number(last);
+}
+
+// The fabric to cut for a piece stitched to that size: 3 in (7.5 cm) more on every side,
+// for the hoop or frame and the finishing.
+std::string fabric_to_cut(double w_in, double h_in) {
+    constexpr double MARGIN_IN = 3.0, MARGIN_CM = 7.5;
+    return "Fabric to cut: " + format("%.1f", w_in + 2 * MARGIN_IN) + " × " +
+           format("%.1f", h_in + 2 * MARGIN_IN) + " in (" +
+           format("%.1f", w_in * 2.54 + 2 * MARGIN_CM) + " × " +
+           format("%.1f", h_in * 2.54 + 2 * MARGIN_CM) +
+           " cm): the finished size and 3 in (7.5 cm) on every side";
+}
+
 void Document::cover(int page) {
     header(page, "Cover");
     const double left = mm(MARGIN_MM), width = plan_.paper.width - 2 * mm(MARGIN_MM);
@@ -730,21 +789,22 @@ void Document::cover(int page) {
                     " rows");
     facts.push_back("Finished size at " + format("%g", s) + " stitches and " + format("%g", r) +
                     " rows per inch: " + size_line(inch_w, inch_h));
-    if (options_.fabric_count)
-        facts.push_back("On " + format("%g", *options_.fabric_count) + "-count fabric: " +
-                        size_line(chart_.width / *options_.fabric_count,
-                                  chart_.height / *options_.fabric_count));
+    double stitched_w = inch_w, stitched_h = inch_h;
+    if (options_.fabric_count) {
+        stitched_w = chart_.width / *options_.fabric_count;
+        stitched_h = chart_.height / *options_.fabric_count;
+        facts.push_back("On " + format("%g", *options_.fabric_count) +
+                        "-count fabric: " + size_line(stitched_w, stitched_h));
+    }
+    if (options_.knitting == Knitting::none) facts.push_back(fabric_to_cut(stitched_w, stitched_h));
     facts.push_back("Colours: " + number(static_cast<long>(lines_.size())) +
                     "    Stitches: " + number(total_stitches_));
-    std::string pages = "Key: page 2";
     const int key_pages = plan_.key_pages + plan_.extras_key_pages;
-    if (key_pages > 1) pages += "–" + number(1 + key_pages);
-    pages += ".  Chart: pages " + number(plan_.first_chart_page) + "–" +
-             number(plan_.first_chart_page + static_cast<int>(plan_.tiles.size()) - 1);
+    const int tiles = static_cast<int>(plan_.tiles.size());
+    std::string pages = "Key: " + page_range(2, 1 + key_pages) +
+                        ".  Chart: " + page_range(plan_.first_chart_page, plan_.first_chart_page + tiles - 1);
     if (plan_.chart_passes == 2)
-        pages += ", in symbols on pages " +
-                 number(plan_.first_chart_page + static_cast<int>(plan_.tiles.size())) + "–" +
-                 number(plan_.total_pages);
+        pages += ", in symbols on " + page_range(plan_.first_chart_page + tiles, plan_.total_pages);
     facts.push_back(pages);
     for (const std::string& f : facts) {
         text(left, y, f, 10);
@@ -777,11 +837,16 @@ std::string Document::amount_heading() const {
     return "";
 }
 
+std::string Document::amount(const Key_line& l) const {
+    if (amounts_ == Amounts::skeins)
+        return number(whole_skeins(l.stitches + l.part_stitches, fabric_, l.strands));
+    return amount(l.stitches + l.part_stitches);
+}
+
 std::string Document::amount(double stitches) const {
     switch (amounts_) {
     case Amounts::skeins:
-        return number(std::max(1L, static_cast<long>(std::ceil(
-                                       skeins_for(stitches, fabric_, options_.strands) - 1e-9))));
+        return number(whole_skeins(stitches, fabric_, options_.strands));
     case Amounts::yarn:
         return format("%.1f", yarn_metres_for(stitches, *options_.yarn_per_stitch_cm));
     case Amounts::shares:
@@ -830,17 +895,20 @@ void Document::key_page(int page, int index) {
     header(page, what);
     const double left = mm(MARGIN_MM), right = plan_.paper.width - mm(MARGIN_MM);
     const double line = mm(KEY_LINE_MM);
-    const double col_swatch = left + mm(10), col_brand = left + mm(20), col_code = left + mm(38);
-    const double col_name = left + mm(54), col_count = right - mm(28), col_amount = right;
+    // One thread a line, its columns: symbol, colour, brand, number, name, strands,
+    // stitches, amount. A text too long for its column is set smaller, never wrapped.
+    const Key_columns c{left + mm(10),  left + mm(20),  left + mm(40),  left + mm(56),
+                        right - mm(50), right - mm(24), right};
     double y = mm(MARGIN_MM) + mm(HEADER_MM) + line;
     cairo_set_source_rgb(cr_, 0, 0, 0);
     const double size = 9;
     text(left, y, "Symbol", size);
-    text(col_brand, y, "Brand", size);
-    text(col_code, y, "Code", size);
-    text(col_name, y, "Name", size);
-    text(col_count, y, "Stitches", size, Align::right);
-    text(col_amount, y, amount_heading(), size, Align::right);
+    text(c.brand, y, "Brand", size);
+    text(c.number, y, "Number", size);
+    text(c.name, y, "Name", size);
+    if (amounts_ == Amounts::skeins) text(c.strands, y, "Strands", size, Align::right);
+    text(c.stitches, y, "Stitches", size, Align::right);
+    text(c.amount, y, amount_heading(), size, Align::right);
     cairo_set_line_width(cr_, 0.5);
     cairo_move_to(cr_, left, y + 3);
     cairo_line_to(cr_, right, y + 3);
@@ -849,32 +917,10 @@ void Document::key_page(int page, int index) {
     const int per_page = key_lines_per_page(plan_.paper);
     const size_t first = static_cast<size_t>(index) * per_page;
     const size_t last = std::min(lines_.size(), first + per_page);
-    const double cell = mm(5);
-    const bool symbols_only = options_.style == Style::symbols;
-    for (size_t i = first; i < last; ++i) {
-        const Key_line& l = lines_[i];
-        const double top = y + (i - first) * line + mm(1.5);
-        const double baseline = top + cell / 2 + size * 0.36;
-        symbol_cell(left, top, cell, cell, l.symbol, symbols_only);
-        set_rgb(l.rgb);
-        cairo_rectangle(cr_, col_swatch, top, cell, cell);
-        cairo_fill_preserve(cr_);
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        cairo_set_line_width(cr_, THIN_LINE_PT);
-        cairo_stroke(cr_);
-        const auto measure = [&](const std::string& s) { return text_width(s, size); };
-        text(col_brand, baseline, fit(l.brand, col_code - col_brand - 4, measure), size);
-        text(col_code, baseline, fit(l.code, col_name - col_code - 4, measure), size);
-        std::string name = l.name;
-        if (l.brand.empty() && l.name.empty()) name = hex_colour(l.rgb);
-        text(col_name, baseline, fit(name, col_count - col_name - mm(18), measure), size);
-        std::string count = number(l.stitches);
-        if (l.part_count) count += " + " + number(l.part_count) + " part";
-        text(col_count, baseline, count, size, Align::right);
-        text(col_amount, baseline, amount(l), size, Align::right);
-    }
+    for (size_t i = first; i < last; ++i)
+        key_line(lines_[i], c, y + static_cast<double>(i - first) * line + mm(1.5), size);
     if (index == plan_.key_pages - plan_.bobbin_pages - 1) {
-        const double top = y + (last - first) * line + mm(1.5);
+        const double top = y + static_cast<double>(last - first) * line + mm(1.5);
         cairo_move_to(cr_, left, top);
         cairo_line_to(cr_, right, top);
         cairo_set_line_width(cr_, 0.5);
@@ -882,8 +928,8 @@ void Document::key_page(int page, int index) {
         const double baseline = top + line * 0.7;
         text(left, baseline, "Total: " + number(static_cast<long>(lines_.size())) + " colours",
              size);
-        text(col_count, baseline, number(total_stitches_), size, Align::right);
-        text(col_amount, baseline, total_amount(), size, Align::right);
+        text(c.stitches, baseline, number(total_stitches_), size, Align::right);
+        text(c.amount, baseline, total_amount(), size, Align::right);
         const std::string rules = colourwork_key_text(
             notes_, options_.colourwork, options_.knitting == Knitting::round, chart_.height);
         if (!rules.empty()) wrapped_text(left, baseline + line, right - left, rules, size);
@@ -1009,6 +1055,40 @@ void Document::bobbin_numbers(const Tile& t, double left, double top, bool symbo
             text(left + (x - t.x0 + 0.5) * cw, top + (y - t.y0 + 0.5) * ch + size * 0.36, s, size,
                  Align::centre);
         }
+}
+
+// A text in a column of that width: at its size when it fits, else as much smaller as it
+// needs down to two thirds, and only then cut with an ellipsis.
+void Document::column_text(double x, double baseline, const std::string& s, double width,
+                           double size, Align align) {
+    const double natural = text_width(s, size);
+    double fitted = size;
+    if (natural > width) fitted = std::max(size * 2 / 3, size * width / natural);
+    text(x, baseline,
+         fit(s, width, [&](const std::string& t) { return text_width(t, fitted); }), fitted,
+         align);
+}
+
+void Document::key_line(const Key_line& l, const Key_columns& c, double top, double size) {
+    const double left = mm(MARGIN_MM), cell = mm(5), gap = 4;
+    const double baseline = top + cell / 2 + size * 0.36;
+    symbol_cell(left, top, cell, cell, l.symbol, options_.style == Style::symbols);
+    set_rgb(l.rgb);
+    cairo_rectangle(cr_, c.swatch, top, cell, cell);
+    cairo_fill_preserve(cr_);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_line_width(cr_, THIN_LINE_PT);
+    cairo_stroke(cr_);
+    column_text(c.brand, baseline, l.brand, c.number - c.brand - gap, size);
+    column_text(c.number, baseline, l.code, c.name - c.number - gap, size);
+    std::string name = l.name;
+    if (l.brand.empty() && l.name.empty()) name = hex_colour(l.rgb);
+    column_text(c.name, baseline, name, c.strands - mm(12) - c.name, size);
+    if (amounts_ == Amounts::skeins) text(c.strands, baseline, number(l.strands), size, Align::right);
+    std::string count = number(l.stitches);
+    if (l.part_count) count += " + " + number(l.part_count) + " part";
+    column_text(c.stitches, baseline, count, c.stitches - c.strands - gap, size, Align::right);
+    text(c.amount, baseline, amount(l), size, Align::right);
 }
 
 bool holds_stitches(const chart::Chart& chart) {

@@ -162,13 +162,13 @@ TEST_F(CommandTest, EveryKindOfPictureBecomesAChartInDmc) {
         auto rows = csv_rows(test_support::read_file(dir_ + "/out.csv"));
         ASSERT_GE(rows.size(), 2u);
         EXPECT_EQ(rows[0], (std::vector<std::string>{"symbol", "index", "brand", "code", "name",
-                                                     "rgb", "stitches"}));
+                                                     "rgb", "stitches", "strands", "skeins"}));
         long stitches = 0, non_empty = 0;
         for (uint8_t s : chart.stitches)
             non_empty += s != 0;
         std::set<int> listed;
         for (size_t i = 1; i < rows.size(); ++i) {
-            ASSERT_EQ(rows[i].size(), 7u);
+            ASSERT_EQ(rows[i].size(), 9u);
             EXPECT_EQ(rows[i][2], "DMC");
             EXPECT_TRUE(dmc_codes.count(rows[i][3])) << rows[i][3];
             int index = std::stoi(rows[i][1]);
@@ -401,7 +401,7 @@ TEST_F(CommandTest, FullyTransparentPictureGivesAnEmptyChart) {
     EXPECT_FALSE(c.has_key());
     ASSERT_EQ(run("clear.png clear.csv").status, 0);
     EXPECT_EQ(test_support::read_file(dir_ + "/clear.csv"),
-              "symbol,index,brand,code,name,rgb,stitches\n");
+              "symbol,index,brand,code,name,rgb,stitches,strands,skeins\n");
 }
 
 // On a terminal the steps show on one line of stderr, rewritten in place and wiped at the

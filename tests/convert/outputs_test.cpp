@@ -47,13 +47,53 @@ TEST(CsvOutput, HeaderAndOneLinePerSymbolUsed) {
     for (std::string line; std::getline(lines, line);)
         got.push_back(line);
     const std::vector<std::string> want = {
-        "symbol,index,brand,code,name,rgb,stitches",
-        "X,56,DMC,310,Black,#000000,2",
-        "\",\",12,,,,#123456,1", // most stitches first, then by index
-        ">,30,,,,#aa0000,1",
-        "O,47,DMC,3865,\"Winter White, Soft\",#f9f7f1,1",
+        "symbol,index,brand,code,name,rgb,stitches,strands,skeins",
+        "X,56,DMC,310,Black,#000000,2,2,1",
+        "\",\",12,,,,#123456,1,2,1", // most stitches first, then by index
+        ">,30,,,,#aa0000,1,2,1",
+        "O,47,DMC,3865,\"Winter White, Soft\",#f9f7f1,1,2,1",
     };
     EXPECT_EQ(got, want);
+}
+
+TEST(CsvOutput, StrandsAndSkeinsAtTheFabricCountOrMetresOfYarn) {
+    // 6000 stitches of one thread: at 14 count and two strands a skein gives about 2500.
+    chart::Chart c = chart::blank_chart(100, 60);
+    std::fill(c.stitches.begin(), c.stitches.end(), 1);
+    c.key[1] = chart::Thread{"DMC", "3865", "Winter White", {249, 247, 241}};
+    struct Case {
+        const char* what;
+        void (*set)(chart::Chart&);
+        const char* header_end;
+        const char* line_end;
+    };
+    const Case cases[] = {
+        {"at the gauge of 10", [](chart::Chart&) {}, "strands,skeins", ",6000,2,4"},
+        {"on 14-count", [](chart::Chart& k) { k.pattern.fabric_count = 14; }, "strands,skeins",
+         ",6000,2,3"},
+        {"three strands", [](chart::Chart& k) { k.pattern.fabric_count = 14, k.pattern.strands = 3; },
+         "strands,skeins", ",6000,3,4"},
+        {"the thread's own strands",
+         [](chart::Chart& k) { k.pattern.fabric_count = 14, k.extras.strands[1] = 1; },
+         "strands,skeins", ",6000,1,2"},
+        {"knitting with yarn",
+         [](chart::Chart& k) {
+             k.pattern.knitting = chart::Knitting::flat, k.pattern.yarn_per_stitch_cm = 1.5;
+         },
+         "strands,yarn_m", ",6000,,99.0"}, // 6000 x 1.5 cm and a tenth to spare
+        {"knitting without", [](chart::Chart& k) { k.pattern.knitting = chart::Knitting::round; },
+         "strands,skeins", ",6000,,"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        chart::Chart made = c;
+        k.set(made);
+        const std::string csv = convert::csv_text(made);
+        const std::string header = csv.substr(0, csv.find('\n'));
+        const std::string line = csv.substr(header.size() + 1, csv.size() - header.size() - 2);
+        EXPECT_TRUE(header.ends_with(k.header_end)) << header;
+        EXPECT_TRUE(line.ends_with(k.line_end)) << line;
+    }
 }
 
 TEST(CsvOutput, CountsAddUpToTheStitches) {

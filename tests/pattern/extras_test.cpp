@@ -73,7 +73,7 @@ TEST_F(Extras, TheKeyListsBackstitchByLengthAndKnotsAndBeadsByCount) {
     const std::string line = key.substr(topaz, key.find('\n', topaz) - topaz);
     EXPECT_NE(line.find("1"), std::string::npos) << line;
     EXPECT_NE(line.find("2"), std::string::npos) << line;
-    EXPECT_NE(pdf_reader::page_text(pdf, 1).find("Key: page 2–3"), std::string::npos);
+    EXPECT_NE(pdf_reader::page_text(pdf, 1).find("Key: pages 2–3"), std::string::npos);
 }
 
 // A thread used only in part stitches is in the key, its parts counted as parts: 3/4 +

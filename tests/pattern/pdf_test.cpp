@@ -74,13 +74,13 @@ TEST(PatternPdf, KeyListsEveryThreadAndItsCountsAddUpToTheChartsStitches) {
     const std::string key = pdf_reader::page_text(pdf, 2, true);
     EXPECT_NE(key.find("2 strands on 14-count fabric"), std::string::npos) << key;
 
-    // Each line: symbol, brand, code, name, stitches, skeins.
+    // Each line: symbol, brand, number, name, strands, stitches, skeins.
     std::map<std::string, long> counts;
     long sum = 0;
     std::istringstream in(key);
     std::string line;
-    const std::regex thread_line("DMC\\s+(\\d+)\\s+.*?\\s(\\d+)\\s+(\\d+)\\s*$");
-    const std::regex free_line("#00aaaa\\s+(\\d+)\\s+(\\d+)\\s*$");
+    const std::regex thread_line("DMC\\s+(\\d+)\\s+.*?\\s2\\s+(\\d+)\\s+(\\d+)\\s*$");
+    const std::regex free_line("#00aaaa\\s+2\\s+(\\d+)\\s+(\\d+)\\s*$");
     const std::regex total_line("Total: 3 colours\\s+(\\d+)");
     long total = -1;
     std::smatch m;
@@ -123,10 +123,10 @@ TEST(PatternPdf, SkeinsFollowTheStitchCount) {
     pattern::Options o;
     o.fabric_count = 14;
     const std::string key = pdf_reader::page_text(write_pattern("skeins", c, o), 2, true);
-    EXPECT_TRUE(std::regex_search(key, std::regex("3865\\s+Winter White\\s+6000\\s+3\\b"))) << key;
+    EXPECT_TRUE(std::regex_search(key, std::regex("3865\\s+Winter White\\s+2\\s+6000\\s+3\\b"))) << key;
     o.strands = 3; // 3 x 6000 x 19.3 mm / 48 m = 3.6
     const std::string three = pdf_reader::page_text(write_pattern("skeins3", c, o), 2, true);
-    EXPECT_TRUE(std::regex_search(three, std::regex("Winter White\\s+6000\\s+4\\b"))) << three;
+    EXPECT_TRUE(std::regex_search(three, std::regex("Winter White\\s+3\\s+6000\\s+4\\b"))) << three;
 }
 
 TEST(PatternPdf, YarnAmountsAndSharesForKnitters) {
