@@ -106,7 +106,22 @@ struct Symbol_glyph {
     unsigned long index = 0;
     bool mono = true;
     double dx = 0, dy = 0; // from the cell's centre to the glyph's origin
+    // The glyph's box as a text reader sees it: its advance from the origin, and the
+    // font's ascent above and descent below the baseline.
+    double advance = 0, ascent = 0, descent = 0;
 };
+
+// From the centre of a cell of w x h to the origin of the glyph drawn in it: its ink
+// centred, moved only as far as keeps its text box inside the cell, so that a reader of
+// the PDF's text finds each symbol in its own cell (a "_" or a "'" sits low or high).
+std::pair<double, double> origin_in_cell(const Symbol_glyph& g, double w, double h) {
+    const double inset = 0.02 * std::min(w, h);
+    const auto clamp = [](double v, double low, double high) {
+        return low > high ? (low + high) / 2 : std::clamp(v, low, high);
+    };
+    return {clamp(g.dx, -w / 2 + inset, w / 2 - g.advance - inset),
+            clamp(g.dy, g.ascent - h / 2 + inset, h / 2 - g.descent - inset)};
+}
 
 enum class Amounts { skeins, yarn, shares };
 
@@ -268,6 +283,11 @@ const Symbol_glyph& Document::glyph(int k, double size) {
     cairo_glyph_extents(cr_, &one, 1, &e);
     g.dx = -(e.x_bearing + e.width / 2);
     g.dy = -(e.y_bearing + e.height / 2);
+    g.advance = e.x_advance;
+    cairo_font_extents_t f;
+    cairo_font_extents(cr_, &f);
+    g.ascent = f.ascent;
+    g.descent = f.descent;
     have_glyph_[k] = true;
     return g;
 }
@@ -290,7 +310,8 @@ void Document::symbol_cell(double x, double y, double w, double h, int k, bool s
     cairo_set_source_rgb(cr_, white, white, white);
     cairo_set_font_face(cr_, g.mono ? fonts_.mono : fonts_.sans);
     cairo_set_font_size(cr_, size);
-    cairo_glyph_t one{g.index, x + w / 2 + g.dx, y + h / 2 + g.dy};
+    const auto [dx, dy] = origin_in_cell(g, w, h);
+    cairo_glyph_t one{g.index, x + w / 2 + dx, y + h / 2 + dy};
     cairo_show_glyphs(cr_, &one, 1);
 }
 
@@ -424,8 +445,10 @@ void Document::symbols(const Tile& t, double left, double top, bool symbols_only
     // Glyphs by font (mono, sans) and ink (black, white), each group drawn in one call.
     std::array<std::vector<cairo_glyph_t>, 4> groups;
     std::array<int, chart::SYMBOLS + 1> group_of{};
+    std::array<std::pair<double, double>, chart::SYMBOLS + 1> origin{};
     for (int k = 1; k <= chart::SYMBOLS; ++k) {
         const Symbol_glyph& g = glyph(k, size);
+        origin[k] = origin_in_cell(g, cw, ch);
         const bool white = !symbols_only && white_on(chart::symbol_rgb(chart_, k));
         group_of[k] = (g.mono ? 0 : 2) + (white ? 1 : 0);
     }
@@ -436,8 +459,8 @@ void Document::symbols(const Tile& t, double left, double top, bool symbols_only
             if (!bobbin_at_.empty() && bobbin_at_[static_cast<size_t>(y) * chart_.width + x])
                 continue; // the bobbin's number takes the symbol's place
             const Symbol_glyph& g = glyphs_[s];
-            groups[group_of[s]].push_back(
-                {g.index, left + (x - t.x0 + 0.5) * cw + g.dx, top + (y - t.y0 + 0.5) * ch + g.dy});
+            groups[group_of[s]].push_back({g.index, left + (x - t.x0 + 0.5) * cw + origin[s].first,
+                                           top + (y - t.y0 + 0.5) * ch + origin[s].second});
         }
     cairo_set_font_size(cr_, size);
     for (int i = 0; i < 4; ++i) {
