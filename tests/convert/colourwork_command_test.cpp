@@ -73,11 +73,13 @@ TEST_F(ColourworkCommand, IntarsiaKeyListsEveryBobbinAfterTheColours) {
     std::istringstream lines(test_support::read_file(dir_ + "/key.csv"));
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "symbol,index,brand,code,name,rgb,stitches");
+    EXPECT_EQ(line, "symbol,index,brand,code,name,rgb,stitches,strands,yarn_m");
     long colour_stitches = 0, bobbin_stitches = 0;
     int colours = 0;
     while (std::getline(lines, line) && line.rfind("bobbin,", 0) != 0) {
-        colour_stitches += std::stol(line.substr(line.rfind(',') + 1));
+        // The stitches stand before the strands and the yarn.
+        const size_t yarn = line.rfind(','), strands = line.rfind(',', yarn - 1);
+        colour_stitches += std::stol(line.substr(line.rfind(',', strands - 1) + 1));
         ++colours;
     }
     EXPECT_EQ(line, "bobbin,symbol,index,stitches,first row,last row,yarn m");
