@@ -12,6 +12,7 @@
 #include "edit/undo.h"
 #include "files/chart_adapter.h"
 #include "files/filetype.h"
+#include "files/recover.h"
 #include "grid/findrow.h"
 #include "grid/setuppag.h"
 #include "menus/help.h"
@@ -230,5 +231,6 @@ int Load_symbols(int FUNCTION) {
     const int result = load_chart_file(chosen, FUNCTION);
     End_change();
     if (result == 0) Note_chart_saved();
+    if (result == 0 && FUNCTION == CHART_FILE) Note_if_recovered_chart(chosen);
     return result;
 }

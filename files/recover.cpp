@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "chart/codec.h"
@@ -37,6 +38,11 @@ bool make_directories(const std::string& path) {
 // Beside the recovery file once it has been opened: start-up then says nothing of it.
 std::string opened_mark(const std::string& dir) {
     return dir + "/recovered.opened";
+}
+
+// Start-up stops telling of the recovery file until a new one is written.
+void mark_opened(const std::string& dir) {
+    if (std::FILE* mark = std::fopen(opened_mark(dir).c_str(), "w")) std::fclose(mark);
 }
 
 constexpr int RECOVERED_CHART_KEPT = 64;
@@ -110,7 +116,13 @@ int Open_recovered_chart() {
     }
     if (result != 0) return result;
     Note_chart_saved();
-    // Marked as opened: start-up stops telling of it until a new one is written.
-    if (std::FILE* mark = std::fopen(opened_mark(dir).c_str(), "w")) std::fclose(mark);
+    mark_opened(dir);
     return 0;
+}
+
+void Note_if_recovered_chart(const char* opened) {
+    const std::string dir = Recovery_directory();
+    if (dir.empty()) return;
+    std::error_code ignored;
+    if (std::filesystem::equivalent(opened, dir + "/recovered.cht", ignored)) mark_opened(dir);
 }

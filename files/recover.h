@@ -19,6 +19,9 @@ int Write_recovery_file();
 void Recover_before_exit();
 // Whether a recovery file is there that has not been opened since it was written.
 bool Recovered_chart_waiting();
+// A chart file opened by the name `opened` (with F2, say): when it is the recovery file,
+// it counts as opened, and start-up no longer tells of it.
+void Note_if_recovered_chart(const char* opened);
 // After start-up: a recovery file not yet opened is told of once, in a message that
 // names the File menu's item that opens it.
 void Tell_of_recovered_chart();

@@ -278,6 +278,18 @@ TEST_F(Recovery, IsToldOfAtStartUpAndOpenedFromTheFileMenu) {
     EXPECT_FALSE(same_screen(dir + "/fourth.png", dir + "/fresh.png"));
 }
 
+// Opened with F2 in its own directory, the recovery file counts as opened too.
+TEST_F(Recovery, OpenedWithF2ItIsNotToldOfAgain) {
+    ASSERT_EQ(run("shot fresh.png\n").status, 0);
+    ASSERT_EQ(run(EDIT + "key F10\n").status, 0);
+    const auto opened = test_support::run_program(state + "/gifcht",
+                                                  "key Enter\nkey F2\nkey Down\nkey Enter\n",
+                                                  {{"XDG_STATE_HOME", state}, {"GIFCHT_HOME", dir}});
+    ASSERT_EQ(opened.status, 0) << opened.output;
+    ASSERT_EQ(run("shot next.png\n").status, 0);
+    EXPECT_TRUE(same_screen(dir + "/next.png", dir + "/fresh.png"));
+}
+
 // With no recovery file the item says so; nothing changes.
 TEST_F(Recovery, TheMenuItemWithoutARecoveryFileGivesAMessage) {
     const auto r = run("shot before.png\n" + OPEN_RECOVERED + "shot message.png\nkey Enter\n" +
