@@ -570,7 +570,9 @@ void black_and_white() {
 
 void Edit_menu() {
     REDRAW = 0;
-    const int option = Do_menu(2);
+    // A monochrome screen's Edit menu shows the threads of the chart as its row 10.
+    const int shown = Do_menu(2);
+    const int option = MONOCHROME && shown == 10 ? 13 : shown;
     // Each operation is one change; the palette chooser records each colour it sets, the
     // black-and-white switch changes only how symbols are shown, and each change made on
     // the threads of the chart is one of its own.

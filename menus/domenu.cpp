@@ -187,12 +187,16 @@ void fill_value_column(int which_menu, MENU* list) {
 }
 
 // The Edit menu's own texts: the symbol-colour switch in row 12, and on a monochrome
-// screen only rows 0 to 9.
+// screen only rows 0 to 9, the colour rows left out, then the threads of the chart (row
+// 13, shown as row 10: the menu's caller takes 10 as 13 there).
 void adjust_edit_menu(MENU* list) {
     const int rows = count_rows(list);
     if (rows > 12)
         list[12].prompt = BLACK_AND_WHITE ? "COLOR SYMBOLS   F12" : "BLACK SYMBOLS   F12";
-    if (MONOCHROME && rows > 10) list[10].prompt = nullptr;
+    if (MONOCHROME && rows > 10) {
+        list[10] = rows > 13 ? list[13] : MENU{nullptr, 0, ""};
+        list[11] = MENU{nullptr, 0, ""};
+    }
 }
 
 // ---- the box ----

@@ -136,7 +136,10 @@ TEST_F(Loading, EditMenuSymbolSwitchAndMonochrome) {
     rows = load(2);
     EXPECT_EQ(rows[12], "COLOR SYMBOLS   F12|");
     MONOCHROME = 1;
-    EXPECT_EQ(load(2).size(), 10u); // rows 0 to 9
+    // Rows 0 to 9, then the threads of the chart in the place of the colour rows.
+    rows = load(2);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[10], "THREADS OF THE CHART   CTRL-T|");
     MONOCHROME = 0;
     BLACK_AND_WHITE = 0;
 }
