@@ -130,6 +130,7 @@ struct History {
     std::size_t limit = DEFAULT_LIMIT;
     std::size_t peak = 0;
     uint64_t next_state = 1, state = 0, saved_state = 0;
+    uint64_t serial = 0; // counts every change of the chart, recorded or not
     int depth = 0;
     bool stroke_open = false;
     // A copy of the grid: while it is valid, the grid as it is now (the stitches placed by
@@ -348,6 +349,7 @@ void apply(Change& c, bool undo) {
     NUM_OF_SYMBOLS = undo ? c.symbols_before : c.symbols_after;
     DOSYMBOLS = undo ? c.shown_before : c.shown_after;
     history.state = undo ? c.state_before : c.state_after;
+    ++history.serial;
 }
 
 // What the screen needs after an undo or a redo: the chart drawn anew, and the status
@@ -539,6 +541,7 @@ void Begin_change(Change_part part) {
 void End_change() {
     if (history.depth == 0) return;
     if (--history.depth > 0) return;
+    ++history.serial;
     int first = 0, last = 0;
     const bool rows = changed_rows(&first, &last);
     Chart_snapshot& now = history.now;
@@ -579,6 +582,7 @@ bool Change_open() {
 
 void Record_stitch(int i, int j, unsigned char old_symbol, unsigned char new_symbol,
                    long symbols_before, unsigned char shown_before, bool button_held) {
+    ++history.serial;
     if (history.depth > 0) return; // inside an operation that is recorded whole
     if (i < 0 || i >= GRID_COLS || j < 0 || j >= GRID_ROWS) return;
     if (history.untidy > 0) {
@@ -705,6 +709,7 @@ void Abandon_open_change() {
     Put_chart_snapshot(history.before);
     NUM_OF_SYMBOLS = history.before_symbols;
     DOSYMBOLS = history.before_shown;
+    ++history.serial;
 }
 
 // ---- memory ----
@@ -726,6 +731,10 @@ std::size_t History_peak_bytes() {
     return history.peak;
 }
 
+uint64_t Chart_change_serial() {
+    return history.serial;
+}
+
 std::size_t Undo_count() {
     return history.done.size();
 }
@@ -743,5 +752,6 @@ void Clear_history() {
     history.depth = 0;
     history.stroke_open = false;
     history.state = history.saved_state = 0;
+    ++history.serial;
     history.peak = total_bytes();
 }

@@ -70,6 +70,11 @@ bool Chart_changed();
 // the last state the user had finished.
 void Abandon_open_change();
 
+// A number that grows with every change of the chart: every stitch placed or erased,
+// every whole-chart operation, every undo and redo, an open change abandoned, the history
+// cleared. What depends on the chart looks again when it differs from what it saw.
+uint64_t Chart_change_serial();
+
 // ---- memory ----
 // The history's size limit in bytes (32 MiB unless set); the oldest changes are dropped
 // until the history fits.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "edit/rowrules.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "menus/help.h"
@@ -104,6 +105,7 @@ bool draw_status_line(Header_items& items, const char* directory) {
     outtextxy(x, 0, banner);
     x += textwidth(banner);
     outtextxy(x, 0, directory);
+    Draw_rules_status(x + textwidth(directory));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "edit/rowrules.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "menus/help.h"
@@ -196,6 +197,11 @@ void adjust_edit_menu(MENU* list) {
     if (MONOCHROME && rows > 10) {
         list[10] = rows > 13 ? list[13] : MENU{nullptr, 0, ""};
         list[11] = MENU{nullptr, 0, ""};
+    }
+    // A stranded chart's jump to its next row over the rules, last.
+    if (const int rules_row = Place_rules_menu_row(count_rows(list), MENU_LIST_ROWS)) {
+        list[rules_row] = MENU{Rules_menu_item(), 0, ""};
+        list[rules_row + 1] = MENU{nullptr, 0, ""};
     }
 }
 

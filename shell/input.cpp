@@ -13,6 +13,7 @@
 
 #include "edit/editmenu.h"
 #include "edit/infostuf.h"
+#include "edit/rowrules.h"
 #include "edit/threads.h"
 #include "edit/undo.h"
 #include "files/encoder.h"
@@ -688,8 +689,12 @@ const Command* command_for(int code) {
 void Process_input() {
     REDRAW = 0;
     const int key_input = Get_input();
-    // While nothing is waiting the history puts its last change into its lasting form.
-    if (key_input == 0) Tidy_history();
+    // While nothing is waiting the history puts its last change into its lasting form, and
+    // a stranded chart's rows are checked against its rules.
+    if (key_input == 0) {
+        Tidy_history();
+        Check_row_rules();
+    }
     if (const Command* command = command_for(key_input)) {
         if (command->marker == Marker::leaves) leave_menu_bar();
         command->run(key_input);
