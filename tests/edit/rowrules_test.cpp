@@ -77,6 +77,24 @@ key 26
 shot undone.png
 )";
 
+// The same up to the open Edit menu, which is then closed.
+const char* SCRIPT_TO_MENU = R"(key F2
+key Down
+key Enter
+shot opened.png
+key Enter
+key Down
+key Down
+key Down
+key Down
+key Down
+key Enter
+shot broken.png
+key Alt-E
+shot menu.png
+key Esc
+)";
+
 // The right end of the status line, where the count stands.
 bool status_end_blank(const test_support::Picture& p) {
     return p.count(p.at(639, 349), 560, 342, 639, 349) == 80 * 8;
@@ -116,32 +134,28 @@ TEST(Row_rules_run, StatusLineCountsTheRowsOverTheRulesAndTheMenuJumpsToTheNext)
 }
 
 // The same steps on the same stitches without stranded rules: nothing is counted, the
-// menu has no row for it (its last row stays the black-symbols switch) and the screens
-// are the same as the stranded chart's where the count does not stand.
+// menu has no row for it, and the screens are the stranded chart's but for the count.
 TEST(Row_rules_run, AChartWithoutStrandedRulesShowsNothing) {
     const std::string with_dir = test_support::make_ready_dir("edit_rowrules_with");
     const std::string without_dir = test_support::make_ready_dir("edit_rowrules_without");
     write_chart(with_dir + "/STRANDED.CHT", two_colour_chart(chart::Colourwork_kind::stranded));
     write_chart(without_dir + "/STRANDED.CHT", two_colour_chart(chart::Colourwork_kind::intarsia));
     for (const std::string& dir : {with_dir, without_dir}) {
-        const auto run = test_support::run_program(dir, SCRIPT, {{"GIFCHT_SCRIPT_IDLE", "2000"}});
+        const auto run =
+            test_support::run_program(dir, SCRIPT_TO_MENU, {{"GIFCHT_SCRIPT_IDLE", "2000"}});
         ASSERT_EQ(run.status, 0) << run.output;
     }
-    test_support::Picture broken, with_menu, without_menu;
+    test_support::Picture broken, with_broken, with_menu, without_menu;
     ASSERT_TRUE(test_support::read_png(without_dir + "/broken.png", &broken));
+    ASSERT_TRUE(test_support::read_png(with_dir + "/broken.png", &with_broken));
     ASSERT_TRUE(test_support::read_png(with_dir + "/menu.png", &with_menu));
     ASSERT_TRUE(test_support::read_png(without_dir + "/menu.png", &without_menu));
     EXPECT_TRUE(status_end_blank(broken));
+    EXPECT_FALSE(status_end_blank(with_broken));
+    EXPECT_TRUE(broken.same_region(with_broken, 0, 0, 639, 340));
+    // The menu's box: one row more for the stranded chart, the rows above it the same.
     EXPECT_FALSE(with_menu.same_region(without_menu, 0, 20, 639, 340)) << "one more row";
-    // Without the row, PgDn and Enter chose the black-symbols switch: no jump, and the
-    // stitch after it went beside the second one placed.
-    const chart::Chart saved = read_chart_ok(without_dir + "/SAVED.CHT");
-    std::vector<std::pair<int, int>> ones;
-    for (int y = 0; y < saved.height; ++y)
-        for (int x = 0; x < saved.width; ++x)
-            if (saved.at(x, y) == 1) ones.push_back({x, y});
-    ASSERT_EQ(ones.size(), 3u);
-    EXPECT_EQ(ones[1].second, ones[2].second);
+    EXPECT_TRUE(with_menu.same_region(without_menu, 0, 0, 639, 60));
     if (!HasFailure()) fs::remove_all(with_dir);
     if (!HasFailure()) fs::remove_all(without_dir);
 }
