@@ -52,6 +52,10 @@ struct Thread {
     friend bool operator==(const Thread&, const Thread&) = default;
 };
 
+// The longest brand, code or name a chart file's key may give, in bytes: the longest real
+// thread name is a few dozen characters; a key with a longer one is taken as damaged.
+constexpr std::size_t MAX_THREAD_TEXT = 200;
+
 // Entry k (1..253) for symbol index k; entry 0 is never used.
 using Thread_key = std::array<std::optional<Thread>, SYMBOLS + 1>;
 

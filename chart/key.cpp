@@ -27,9 +27,16 @@ uint32_t crc_of(const uint8_t* p, size_t n) {
     return static_cast<uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
 }
 
-// A field as written: a tab or a line end would end it, so they become blanks.
+// A field as written: a tab or a line end would end it, so they become blanks; a text
+// longer than a key may give is cut at the last whole character that fits.
 std::string field(const std::string& s) {
     std::string out = s;
+    if (out.size() > MAX_THREAD_TEXT) {
+        std::size_t n = MAX_THREAD_TEXT;
+        while (n > 0 && (static_cast<unsigned char>(out[n]) & 0xC0) == 0x80)
+            --n;
+        out.resize(n);
+    }
     for (char& c : out)
         if (c == '\t' || c == '\n') c = ' ';
     return out;
@@ -76,6 +83,8 @@ bool parse_line(std::string_view line, Thread_key& key) {
         parts[0][0] == '0')
         return false;
     if (index < 1 || index > SYMBOLS || key[index]) return false;
+    for (int k = 1; k <= 3; ++k)
+        if (parts[k].size() > MAX_THREAD_TEXT) return false;
     Thread t{std::string(parts[1]), std::string(parts[2]), std::string(parts[3]), {}};
     if (!parse_rgb(parts[4], &t.rgb)) return false;
     key[index] = std::move(t);
@@ -152,7 +161,7 @@ void whole_setting(std::string_view value, int high, int* field) {
 // thread key beside them stays good.
 void parse_setting(std::string_view name, std::string_view value, Pattern_settings& p) {
     if (name == "title") {
-        p.title = std::string(value);
+        if (value.size() <= MAX_THREAD_TEXT) p.title = std::string(value);
     } else if (name == "paper") {
         parse_word(value, PAPER_WORDS, &p.paper);
     } else if (name == "cell") {

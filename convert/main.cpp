@@ -3,10 +3,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <variant>
 
@@ -191,7 +193,16 @@ output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progres
     return Failure{o.output, "unknown kind of output"};
 }
 
+// A save into the file that was cut short left a copy of its old content: the user is told
+// where it is whenever the converter meets the file again.
+void tell_of_kept_copies(const std::string& path) {
+    for (const std::string& kept : fileio::kept_copies(path))
+        report(path, "a save into it was cut short; its old content is kept in " + kept);
+}
+
 int run(const convert::Options& o) {
+    tell_of_kept_copies(o.input);
+    if (o.output != o.input) tell_of_kept_copies(o.output);
     Progress progress;
     auto made = chart_of(o, progress);
     if (auto* f = std::get_if<Failure>(&made)) {
@@ -234,6 +245,15 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", program, GIFCHT_VERSION);
         return 0;
     }
+    // A file size limit makes the write fail, with the old file kept, instead of killing
+    // the process with a half-written temporary file.
+    std::signal(SIGXFSZ, SIG_IGN);
     import::start_vips(argv[0]);
-    return run(o);
+    try {
+        return run(o);
+    } catch (const std::bad_alloc&) {
+        // Every temporary file is unnamed or removed as the stack unwinds.
+        report(o.input, "not enough memory to convert it");
+        return 1;
+    }
 }

@@ -51,12 +51,16 @@ std::string import_text(const import::Error& e) {
         return "the file is empty";
     case Error_code::unknown_format:
         return "not a picture (no format that libvips reads)";
+    case Error_code::format_not_read:
+        return e.detail + " pictures are not read (only PNG, JPEG, WebP, TIFF, HEIF/HEIC, AVIF "
+                          "and GIF)";
     case Error_code::damaged:
         return "damaged or cut short (" + e.detail + ")";
     case Error_code::refused_by_libvips:
         return "too large or damaged: libvips cannot open it";
     case Error_code::too_large:
-        return "too large: " + pixels(e.width, e.height) + " pixels (at most a thousand million)";
+        return "too large: " + pixels(e.width, e.height) + " pixels (at most " +
+               number(e.limit / 1e6) + " million in " + e.detail + ")";
     case Error_code::not_reduced:
         return "the picture could not be reduced";
     case Error_code::gif_no_memory:
@@ -87,6 +91,9 @@ std::string import_text(const import::Error& e) {
     case Error_code::gif_screen_too_large:
         return "too large: a GIF screen of " + pixels(e.width, e.height) +
                " pixels (at most a hundred million)";
+    case Error_code::gif_too_many_pixels:
+        return "too large: GIF images of more than " + number(e.limit / 1e6) +
+               " million pixels in the first frame (one of " + pixels(e.width, e.height) + ")";
     case Error_code::size_out_of_range:
         return "makes " + std::to_string(e.found) + (e.makes_rows ? " rows" : " stitches") +
                "; a chart has 1 to " + number(e.limit);
@@ -112,6 +119,8 @@ std::string pattern_text(const pattern::Error& e) {
             return name + " must be a count between " + from + " and " + to;
         case Option::yarn_per_stitch_cm:
             return name + " must be more than " + from + " and at most " + to + " cm";
+        case Option::title:
+            return name + " must be at most " + to + " characters";
         }
         return name + " is out of range";
     }
@@ -153,6 +162,8 @@ std::string option_name(pattern::Option option) {
         return "--fabric";
     case pattern::Option::yarn_per_stitch_cm:
         return "--yarn-per-stitch";
+    case pattern::Option::title:
+        return "--title";
     }
     return "--cell";
 }

@@ -324,10 +324,12 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
 std::string help_text() {
     std::string out =
         "Usage: gifcht-convert [OPTION]... INPUT OUTPUT\n"
-        "Turns a picture (PNG, JPEG, GIF, WebP, TIFF), a chart file or an OXS pattern into a\n"
-        "chart in real thread colours. OUTPUT's extension chooses what is written: .cht a\n"
-        "chart file for gifcht (F2), .gif a picture file (F1), .png one pixel per stitch,\n"
-        ".csv the key, .pdf the pattern, .oxs an Open Cross Stitch pattern.\n\nOptions:\n";
+        "Turns a picture, a chart file or an OXS pattern into a chart in real thread\n"
+        "colours. Pictures are read in PNG, JPEG, WebP, TIFF, HEIF/HEIC, AVIF and GIF, up to\n"
+        "100 megapixels (a baseline JPEG up to 400); other formats are refused. OUTPUT's\n"
+        "extension chooses what is written: .cht a chart file for gifcht (F2), .gif a\n"
+        "picture file (F1), .png one pixel per stitch, .csv the key, .pdf the pattern, .oxs\n"
+        "an Open Cross Stitch pattern.\n\nOptions:\n";
     for (const Option_spec& s : option_table()) {
         std::string left = "  --";
         left.append(s.name);

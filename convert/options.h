@@ -84,12 +84,14 @@ std::optional<Usage_error> settle_colourwork(Options& options);
 void add_pattern_options(std::vector<Option_spec>& table);
 // The pattern's title when none is given: the input's name without its extension.
 std::string default_title(const std::string& input);
+// A title cut to the longest a pattern takes (pattern::MAX_TITLE characters).
+std::string cut_title(std::string title);
 // The pattern settings a chart keeps: those it came with (the defaults for a picture),
 // with each pattern option given on the command line taking the place of its setting.
 chart::Pattern_settings kept_settings(const chart::Pattern_settings& chart_settings,
                                       const Options& options);
 // The options the PDF is made with: the chart's settings, the key's order, and for a chart
-// without a title the input's name.
+// without a title the input's name; a title read in, cut to the longest a pattern takes.
 pattern::Options pattern_options_for(const chart::Chart& chart, const Options& options);
 
 // A gauge as stitches and rows per inch, "10,12", or over a length of swatch, "22,30/4in"

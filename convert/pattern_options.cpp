@@ -55,9 +55,12 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                          return "must be colour, symbols or both";
                      return std::nullopt;
                  }});
-    t.push_back({"title", "TEXT", "pattern title (default the input's name)",
+    t.push_back({"title", "TEXT",
+                 "pattern title, at most 200 characters (default the input's name)",
                  [](Options& o, V v) -> std::optional<Value_error> {
                      if (v.empty()) return "must not be empty";
+                     if (pattern::characters_in(v) > pattern::MAX_TITLE)
+                         return "at most " + std::to_string(pattern::MAX_TITLE) + " characters";
                      o.pattern.title = std::string(v);
                      o.title_given = true;
                      return std::nullopt;
@@ -143,12 +146,25 @@ pattern::Options pattern_options_for(const chart::Chart& chart, const Options& o
     pattern::Options out = options.pattern;
     static_cast<chart::Pattern_settings&>(out) = chart.pattern;
     if (out.title.empty()) out.title = default_title(options.input);
+    out.title = cut_title(out.title);
     return out;
 }
 
 std::string default_title(const std::string& input) {
     const std::string stem = std::filesystem::path(input).stem().string();
-    return stem.empty() ? "Untitled" : stem;
+    return stem.empty() ? "Untitled" : cut_title(stem);
+}
+
+std::string cut_title(std::string title) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80) continue;
+        if (++characters > pattern::MAX_TITLE) {
+            title.resize(i);
+            break;
+        }
+    }
+    return title;
 }
 
 } // namespace convert

@@ -1,14 +1,19 @@
 // The careful save: a temporary file beside the target, filled, synced, and then put in
 // the target's place (renamed over it, or copied into it when the target has other hard
-// links or lies in a directory the user may not create files in).
+// links, lies in a directory the user may not create files in or belongs to someone the
+// new file could not be given to). Every temporary file is held under an exclusive lock
+// while it is ours, so that a save finds the ones a killed process left and removes them.
 #include "fileio/safe_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -106,6 +111,7 @@ std::string random_name() {
 }
 
 std::string join(const std::string& dir, const std::string& name) {
+    if (dir == ".") return name;
     return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
@@ -125,20 +131,6 @@ bool link_unnamed(int fd, const std::string& path) {
     return false;
 }
 
-// Writes all of bytes to fd at its current offset.
-bool write_all(int fd, const unsigned char* bytes, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, bytes, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 void sync_directory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -151,19 +143,61 @@ struct Temporary {
     std::string name; // "" while unnamed
 };
 
+constexpr std::string_view TEMPORARY_PREFIX = ".gifcht-";
+constexpr std::size_t TEMPORARY_LETTERS = 8;
+
+bool temporary_name_form(std::string_view name) {
+    if (name.size() != TEMPORARY_PREFIX.size() + TEMPORARY_LETTERS ||
+        name.substr(0, TEMPORARY_PREFIX.size()) != TEMPORARY_PREFIX)
+        return false;
+    for (char c : name.substr(TEMPORARY_PREFIX.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes the temporary files of earlier saves into dir that were killed between giving
+// their file a name and putting it in place: files of ours, named as ours are, that no
+// process holds locked any more. A save in progress holds its lock, so it is never touched.
+void remove_leftovers(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    const uid_t me = ::geteuid();
+    while (const struct dirent* entry = ::readdir(d)) {
+        if (!temporary_name_form(entry->d_name)) continue;
+        const std::string path = join(dir, entry->d_name);
+        struct stat named;
+        if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != me)
+            continue;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened;
+        if (::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 // A new empty temporary file in dir, readable and writable, with the permission bits
 // a newly created file gets (0666 less the umask).
 std::variant<Temporary, Save_error> make_temporary(const std::string& dir, bool unnamed) {
     if (unnamed && unnamed_files_linkable()) {
         int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (fd >= 0) return Temporary{fd, ""};
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return Temporary{fd, ""};
+        }
         // Without support for unnamed files here, a named one will do.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return open_error(errno);
     }
     for (int k = 0; k < NAME_TRIES; ++k) {
         std::string name = join(dir, random_name());
         int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return Temporary{fd, name};
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return Temporary{fd, name};
+        }
         if (errno != EEXIST) return open_error(errno);
     }
     return error_from(EEXIST, Save_error_code::cannot_create);
@@ -174,16 +208,141 @@ std::string system_temporary_directory() {
     return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-// The new file takes the old one's owner and group where the user may give them (the
-// group alone otherwise), then its permission bits (after the owner, which clears
-// set-user-ID bits).
-bool take_permissions(int fd, const struct stat& old) {
+enum class Taken { all, not_owner, failed };
+
+// The new file takes the old one's owner and group, then its permission bits (after the
+// owner, which clears set-user-ID bits). not_owner when the user may not give it them: the
+// old file is then written in place, so that it stays whose it was.
+Taken take_permissions(int fd, const struct stat& old) {
     struct stat now;
-    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
-            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fstat(fd, &now) != 0) return Taken::failed;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return errno == EPERM ? Taken::not_owner : Taken::failed;
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? Taken::all : Taken::failed;
+}
+
+// ---- the copy of the old content kept during an in-place write ----
+
+constexpr int MOST_KEPT = 100;                           // copies of one file told apart
+constexpr std::string_view KEPT_SUFFIX = ".gifcht-kept"; // beside the file
+
+bool may_create_in(const std::string& dir) {
+    return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// The file's path from the root, its directory resolved ("" when it cannot be).
+std::string absolute_path(const std::string& target) {
+    char* real = ::realpath(directory_of(target).c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string dir = real;
+    std::free(real);
+    return join(dir, name_of(target));
+}
+
+// An FNV-1a hash of text, in 16 hexadecimal digits.
+std::string hash_of(std::string_view text) {
+    uint64_t h = 14695981039346656037ULL;
+    for (char c : text)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+// The k-th name (1, 2, ...) a kept copy of target may have: beside it when its directory
+// takes new files, in the state directory otherwise. "" when there is no such place.
+std::string kept_name(const std::string& target, int k) {
+    const std::string number = k == 1 ? std::string() : std::string("-").append(std::to_string(k));
+    std::string dir, name;
+    if (may_create_in(directory_of(target))) {
+        dir = directory_of(target);
+        name = name_of(target);
+    } else {
+        const std::string state = state_directory();
+        const std::string whole = absolute_path(target);
+        if (state.empty() || whole.empty()) return {};
+        dir = state + "/kept";
+        name = whole;
+        for (char& c : name)
+            if (c == '/') c = '%';
     }
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
+    // Within the longest name a directory holds, the hash of the whole telling it apart.
+    constexpr std::size_t longest = NAME_MAX - KEPT_SUFFIX.size() - 4;
+    if (name.size() > longest)
+        name = name.substr(0, longest - 17).append("-").append(hash_of(name));
+    return join(dir, name.append(KEPT_SUFFIX).append(number));
+}
+
+// Makes every missing directory of path, the new ones for the user alone.
+bool make_directories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Copies n bytes from the start of in to the start of out; false (errno set) on failure.
+bool copy_bytes(int in, int out, off_t n) {
+    std::vector<unsigned char> buffer(1 << 16);
+    for (off_t at = 0; at < n;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<off_t>(n - at, 1 << 16));
+        ssize_t got = ::pread(in, buffer.data(), want, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) {
+            errno = EIO; // the source is shorter than it was
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            ssize_t w = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(got - done),
+                                 at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return false;
+            done += w;
+        }
+        at += got;
+    }
+    return true;
+}
+
+// Gives a complete copy of the first size bytes of fd a kept name, never over another
+// kept copy; the path, or the error that stopped it (nothing is left behind then).
+std::variant<std::string, Save_error> keep_copy(int fd, off_t size, const std::string& target) {
+    const std::string first = kept_name(target, 1);
+    if (first.empty())
+        return Save_error{Save_error_code::cannot_replace,
+                          "no place to keep a copy of the old content"};
+    const std::string dir = directory_of(first);
+    if (!make_directories(dir)) return error_from(errno, Save_error_code::cannot_replace);
+    remove_leftovers(dir);
+    auto made = make_temporary(dir, true);
+    if (auto* error = std::get_if<Save_error>(&made)) return *error;
+    Temporary copy = std::get<Temporary>(made);
+    auto fail = [&](int err) {
+        ::close(copy.fd);
+        if (!copy.name.empty()) ::unlink(copy.name.c_str());
+        return error_from(err, Save_error_code::cannot_replace,
+                          "no room for a copy of the old content");
+    };
+    if (::fchmod(copy.fd, 0600) != 0 || !copy_bytes(fd, copy.fd, size) || ::fsync(copy.fd) != 0)
+        return fail(errno);
+    for (int k = 1; k <= MOST_KEPT; ++k) {
+        const std::string name = kept_name(target, k);
+        const bool named = copy.name.empty() ? link_unnamed(copy.fd, name)
+                                             : ::link(copy.name.c_str(), name.c_str()) == 0;
+        if (named) {
+            ::close(copy.fd);
+            if (!copy.name.empty()) ::unlink(copy.name.c_str());
+            sync_directory(dir);
+            return name;
+        }
+        if (errno != EEXIST) return fail(errno);
+    }
+    return fail(EEXIST);
 }
 
 } // namespace
@@ -217,34 +376,73 @@ struct Safe_file::State {
 
 // The new content, complete in the temporary file, is copied over the target's own
 // content, so that the target keeps its inode: its hard links, owner and permissions.
+// First a complete copy of the old content is kept and room for the new is reserved, so
+// that a full disk stops the save before the target is touched; a write that fails puts
+// the old content back, and a kill in the middle leaves the kept copy to be found.
 std::optional<Save_error> Safe_file::State::copy_into_target() {
-    int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    int out = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    // A file the user may write but not read can only be written without a copy.
+    const bool readable = out >= 0;
+    if (out < 0 && errno == EACCES) out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (out < 0) return open_error(errno);
-    std::vector<unsigned char> buffer(1 << 16);
-    off_t offset = 0;
-    for (;;) {
-        ssize_t n = ::pread(temp.fd, buffer.data(), buffer.size(), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(out);
-            return error_from(err, Save_error_code::cannot_replace);
-        }
-        if (n == 0) break;
-        if (!write_all(out, buffer.data(), static_cast<std::size_t>(n))) {
-            int err = errno;
-            ::close(out);
-            return error_from(err, Save_error_code::cannot_replace, "only partly written");
-        }
-        offset += n;
-    }
-    if (::ftruncate(out, offset) != 0 || ::fsync(out) != 0) {
-        int err = errno;
+    struct stat old, made;
+    if (::fstat(out, &old) != 0 || ::fstat(temp.fd, &made) != 0) {
+        const int err = errno;
         ::close(out);
         return error_from(err, Save_error_code::cannot_replace);
     }
-    if (::close(out) != 0) return error_from(errno, Save_error_code::cannot_replace);
-    return std::nullopt;
+    std::string kept;
+    if (readable && old.st_size > 0) {
+        auto copy = keep_copy(out, old.st_size, target);
+        if (auto* error = std::get_if<Save_error>(&copy)) {
+            ::close(out);
+            return *error;
+        }
+        kept = std::get<std::string>(copy);
+    }
+    const auto drop_kept = [&] {
+        if (kept.empty()) return;
+        ::unlink(kept.c_str());
+        sync_directory(directory_of(kept));
+    };
+    // Room for the new content, the file's size unchanged; a file system that cannot
+    // reserve is written without.
+    if (made.st_size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, made.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int err = errno;
+        ::close(out);
+        drop_kept();
+        return error_from(err, Save_error_code::cannot_replace);
+    }
+    if (copy_bytes(temp.fd, out, made.st_size) && ::ftruncate(out, made.st_size) == 0 &&
+        ::fsync(out) == 0) {
+        const bool closed = ::close(out) == 0;
+        const int err = errno;
+        drop_kept();
+        if (!closed) return error_from(err, Save_error_code::cannot_replace);
+        return std::nullopt;
+    }
+    const int err = errno;
+    // The old content back from the kept copy.
+    bool restored = false;
+    if (!kept.empty()) {
+        int in = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+        restored = in >= 0 && copy_bytes(in, out, old.st_size) &&
+                   ::ftruncate(out, old.st_size) == 0 && ::fsync(out) == 0;
+        if (in >= 0) ::close(in);
+    }
+    ::close(out);
+    if (restored) {
+        drop_kept();
+        return error_from(err, Save_error_code::cannot_replace,
+                          "not written, the old content put back");
+    }
+    Save_error error = error_from(err, Save_error_code::cannot_replace, "only partly written");
+    if (!kept.empty()) {
+        error.text += "; the old content is kept in " + kept;
+        error.kept = kept;
+    }
+    return error;
 }
 
 // The temporary file takes the target's name: an unnamed one is linked in (straight to
@@ -307,19 +505,24 @@ std::variant<Safe_file, Save_error> Safe_file::open(const std::string& path, Sav
         return open_error(errno);
     }
 
+    remove_leftovers(state->dir);
     auto temp = make_temporary(state->dir, options.unnamed_temporary);
     if (auto* error = std::get_if<Save_error>(&temp)) {
         // A file the user may write in a directory where he may not create files is
         // written in place, from a temporary file kept elsewhere.
         if (!state->target_existed || error->code != Save_error_code::not_permitted) return *error;
         state->in_place = true;
+        remove_leftovers(system_temporary_directory());
         temp = make_temporary(system_temporary_directory(), options.unnamed_temporary);
         if (auto* again = std::get_if<Save_error>(&temp)) return *again;
     }
     state->temp = std::get<Temporary>(temp);
 
-    if (state->target_existed && !state->in_place && !take_permissions(state->temp.fd, old))
-        return error_from(errno, Save_error_code::cannot_create);
+    if (state->target_existed && !state->in_place) {
+        const Taken taken = take_permissions(state->temp.fd, old);
+        if (taken == Taken::failed) return error_from(errno, Save_error_code::cannot_create);
+        state->in_place = taken == Taken::not_owner;
+    }
     state->file = ::fdopen(state->temp.fd, "w+b");
     if (state->file == nullptr) return error_from(errno, Save_error_code::cannot_create);
     return Safe_file(std::move(state));
@@ -382,6 +585,28 @@ std::optional<Save_error> write_file_safely(const std::string& path, std::string
     return write_file_safely(
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
         options);
+}
+
+std::string state_directory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/gifcht";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/gifcht";
+    return "";
+}
+
+std::vector<std::string> kept_copies(const std::string& path) {
+    std::vector<std::string> found;
+    auto followed = follow_links(path);
+    if (std::holds_alternative<Save_error>(followed)) return found;
+    const std::string& target = std::get<std::string>(followed);
+    for (int k = 1; k <= MOST_KEPT; ++k) {
+        const std::string name = kept_name(target, k);
+        struct stat st;
+        if (!name.empty() && ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            found.push_back(name);
+    }
+    return found;
 }
 
 } // namespace fileio

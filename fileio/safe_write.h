@@ -3,9 +3,13 @@
 // takes the old file's place only once it is complete and on disk; until then the old file
 // is untouched. A target the user could not write is refused, as an ordinary write would
 // be; a symbolic link is followed and the file it points to replaced; the new file keeps
-// the old one's permission bits, and its owner and group where the user may set them; a
-// file with more than one hard link is overwritten in place, after the new content is
-// complete, so that every link sees it.
+// the old one's permission bits, and its owner and group. A file with more than one hard
+// link, one the user may write in a directory where he may not create files, and one whose
+// owner or group the new file could not be given are overwritten in place instead, after
+// the new content is complete, so that every link sees it and the file stays its owner's.
+// Before an in-place write, room for the new content is reserved and a complete copy of
+// the old content is kept (see kept_copies); a write that fails puts the old content back,
+// and a process killed in the middle leaves that copy for the user to be told of.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace fileio {
 
@@ -30,7 +35,8 @@ enum class Save_error_code {
 
 struct Save_error {
     Save_error_code code;
-    std::string text; // a short lower-case phrase: "permission denied", "disk full", ...
+    std::string text;   // a short lower-case phrase: "permission denied", "disk full", ...
+    std::string kept{}; // the copy of the old content left behind when it could not be put back
 };
 
 struct Save_options {
@@ -73,6 +79,17 @@ class Safe_file {
     explicit Safe_file(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// The directory of the programs' own state: $XDG_STATE_HOME/gifcht (an absolute
+// XDG_STATE_HOME only), else ~/.local/state/gifcht; "" when neither can be told.
+std::string state_directory();
+
+// The complete copies of path's old content that saves into it in place left behind, when
+// they were killed or could not put the old content back, oldest first: beside the file as
+// NAME.gifcht-kept, NAME.gifcht-kept-2, ..., or, when its directory takes no new files,
+// in the state directory's kept/ folder under the file's whole path with '%' for '/'. A
+// save that completes removes its own copy; these are for the user to look at.
+std::vector<std::string> kept_copies(const std::string& path);
 
 // The whole file at once.
 std::optional<Save_error> write_file_safely(const std::string& path, std::span<const uint8_t> bytes,

@@ -5,6 +5,7 @@
 // until the new one is complete, and keeps its links, mode and owner.
 #include "files/encoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -105,14 +106,27 @@ int save_chart_file(const char* name, int TYPE) {
     return 0;
 }
 
+void Tell_of_kept_copies(const char* name) {
+    for (const std::string& kept : fileio::kept_copies(name))
+        Error_message_naming(OLD_CONTENT_KEPT, kept.c_str());
+}
+
 int Save_now(int TYPE) {
     char name[FILE_NAME_SIZE] = {};
     int chosen = Show_file_name(TYPE, 1, name, sizeof name);
     if (chosen != 0) return chosen;
+    Tell_of_kept_copies(name);
+    const std::vector<std::string> kept_before = fileio::kept_copies(name);
     int result = save_chart_file(name, TYPE);
     REDRAW = 1;
     DOSYMBOLS = 1;
-    if (result == 24) Error_message(24, 0);
+    if (result == 24) {
+        Error_message(24, 0);
+        // A save that could not put the old content back names the copy it kept.
+        for (const std::string& kept : fileio::kept_copies(name))
+            if (std::find(kept_before.begin(), kept_before.end(), kept) == kept_before.end())
+                Error_message_naming(OLD_CONTENT_KEPT, kept.c_str());
+    }
     if (result == 0 && TYPE != PRINT_IMAGE) Note_chart_saved();
     return result;
 }

@@ -10,6 +10,11 @@
 // 0 after a completed save; non-zero when the user cancelled or the file could not be
 // written (message 24, the old file stays as it was).
 int Save_now(int TYPE);
+// The message that names a copy of a file's old content that a save cut short left.
+constexpr int OLD_CONTENT_KEPT = 67;
+// Message 67 for each such copy of the file name there is (the open and save commands
+// tell of them whenever they meet the file).
+void Tell_of_kept_copies(const char* name);
 // Writes the file name of kind TYPE in the current directory, safely: under a temporary
 // name beside it first, then put in its place. 0 when saved, -1 when the pixel source
 // ended early (a print image the user cancelled), 24 when the file could not be written;

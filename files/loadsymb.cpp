@@ -11,6 +11,7 @@
 #include "edit/infostuf.h"
 #include "edit/undo.h"
 #include "files/chart_adapter.h"
+#include "files/encoder.h"
 #include "files/filetype.h"
 #include "files/recover.h"
 #include "grid/findrow.h"
@@ -225,6 +226,7 @@ int Load_symbols(int FUNCTION) {
     mx = my = 0.0f;
     char chosen[sizeof file_name] = {};
     if (Show_file_name(FUNCTION, 2, chosen, sizeof chosen) != 0) return -1;
+    Tell_of_kept_copies(chosen);
     // Opening is a change (undo gives back the chart that was there before), and what
     // was opened counts as saved.
     Begin_change();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -48,37 +49,75 @@ void mark_opened(const std::string& dir) {
 constexpr int RECOVERED_CHART_KEPT = 64;
 constexpr int NO_RECOVERED_CHART = 65;
 
+// The system's text for an error number, lower-case first, as a phrase in a message.
+std::string reason(int err) {
+    std::string text = std::strerror(err);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
 } // namespace
 
 std::string Recovery_directory() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') return std::string(state) + "/gifcht";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/gifcht";
-    return "";
+    return fileio::state_directory();
 }
 
-int Write_recovery_file() {
+int Write_recovery_file(std::string* why) {
+    std::string ignored;
+    if (why == nullptr) why = &ignored;
     const std::string dir = Recovery_directory();
-    if (dir.empty() || !make_directories(dir)) return 24;
+    if (dir.empty()) {
+        *why = "neither XDG_STATE_HOME nor HOME tells where it goes";
+        return 24;
+    }
+    if (!make_directories(dir)) {
+        *why = reason(errno);
+        return 24;
+    }
     // The bytes F3 would write, made without drawing anything or reading any input.
     const std::vector<uint8_t> bytes =
         chart::write_chart(Take_chart_snapshot().chart, chart::File_kind::chart);
     const std::string path = dir + "/recovered.cht";
     const std::string previous = dir + "/recovered-1.cht";
-    if (::access(path.c_str(), F_OK) == 0) std::rename(path.c_str(), previous.c_str());
-    if (fileio::write_file_safely(path, bytes)) return 24;
+    const std::string next = dir + "/recovered-new.cht";
+    // The new file complete first; only then do the older ones move along.
+    if (auto error = fileio::write_file_safely(next, bytes)) {
+        *why = error->text;
+        return 24;
+    }
+    if ((::access(path.c_str(), F_OK) == 0 && std::rename(path.c_str(), previous.c_str()) != 0) ||
+        std::rename(next.c_str(), path.c_str()) != 0) {
+        *why = reason(errno);
+        return 24;
+    }
     // A new recovery file has not been opened yet.
     std::remove(opened_mark(dir).c_str());
     return 0;
 }
 
-void Recover_before_exit() {
+void Recover_before_exit(bool on_screen) {
+    // Once: a message shown here may itself end the program.
+    static bool tried = false;
+    if (tried) return;
+    tried = true;
     Abandon_open_change();
-    if (!Chart_changed() || Write_recovery_file() != 0) return;
-    if (platform_shows_window())
-        std::fprintf(stderr, "gifcht: unsaved work written to %s/recovered.cht\n",
-                     Recovery_directory().c_str());
+    if (!Chart_changed()) return;
+    std::string why;
+    if (Write_recovery_file(&why) == 0) {
+        if (platform_shows_window())
+            std::fprintf(stderr, "gifcht: unsaved work written to %s/recovered.cht\n",
+                         Recovery_directory().c_str());
+        return;
+    }
+    const std::string path = Recovery_directory().empty() ? std::string("recovered.cht")
+                                                          : Recovery_directory() + "/recovered.cht";
+    std::fprintf(stderr,
+                 "gifcht: the unsaved chart could not be written to %s (%s); the earlier "
+                 "recovery files are kept as they were\n",
+                 path.c_str(), why.c_str());
+    std::fflush(stderr);
+    if (on_screen) Error_message_naming(RECOVERY_NOT_WRITTEN, path.c_str());
 }
 
 bool Recovered_chart_waiting() {

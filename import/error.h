@@ -13,9 +13,10 @@ enum class Error_code {
     is_directory,       // the name is a directory
     empty,              // the file holds no bytes
     unknown_format,     // no loader of libvips reads it
+    format_not_read,    // a format that is not read (detail: its name)
     damaged,            // a loader failed on it: detail holds the loader's reason
     refused_by_libvips, // libvips refused its header without a reason (too large or damaged)
-    too_large,          // width x height pixels, more than limit
+    too_large,          // width x height pixels, more than limit (detail: "a PNG", ...)
     not_reduced,        // the scaled picture came back without its pixels
 
     // GIF pictures, read with giflib.
@@ -32,6 +33,8 @@ enum class Error_code {
     gif_colour_index,        // a colour index past its colour table
     gif_no_pixels,           // a logical screen of width x height without pixels
     gif_screen_too_large,    // a logical screen of width x height pixels, more than limit
+    gif_too_many_pixels,     // the first frame's images decode more than limit pixels; one
+                             // of them is width x height
 
     // The size asked for the chart (chart_size).
     size_out_of_range, // the request's field makes found stitches or rows, outside 1..limit
@@ -49,7 +52,8 @@ struct Error {
     double limit = 0;           // the most accepted: pixels, a code size, stitches or rows
     Size_field field = Size_field::stitches; // size_out_of_range: what asked for the size
     bool makes_rows = false;                 // size_out_of_range: found counts rows
-    std::string detail{};                    // damaged, gif_damaged: the loader's reason
+    std::string detail{}; // damaged, gif_damaged: the loader's reason; format_not_read,
+                          // too_large: the format
 };
 
 template <class T> using Result = std::variant<T, Error>;

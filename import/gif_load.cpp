@@ -28,6 +28,10 @@ using Gif = std::unique_ptr<GifFileType, Close_gif>;
 
 // The frame is composed in memory whole: screens beyond this many pixels are refused.
 constexpr double most_screen_pixels = 1e8;
+// The image pixels decoded for one frame, together: more is refused before decoding, so
+// that many large images (or one far larger than its screen) cannot keep the decoder
+// at work for minutes. Rows of an image below the screen are skipped, not decoded.
+constexpr double most_decoded_pixels = 1e8;
 
 Error failure(Error_code code) {
     return Error{code};
@@ -176,6 +180,7 @@ Result<Rgba_frame> load_gif_first_frame(std::span<const uint8_t> bytes) {
 
     GraphicsControlBlock gcb{};
     bool have_gcb = false;
+    double decoded = 0; // image pixels decoded so far
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return gif_failure(gif->Error);
@@ -210,10 +215,40 @@ Result<Rgba_frame> load_gif_first_frame(std::span<const uint8_t> bytes) {
         std::vector<uint8_t> before;
         if (disposal == DISPOSE_PREVIOUS) before = frame.rgba;
 
-        // One pixel at a time, so that data ending early is known to the pixel.
+        // Rows wholly below the screen are never decoded when the rows come in order; the
+        // data of an interlaced image must be decoded through to its last pass.
+        const int on_screen =
+            static_cast<int>(std::clamp<long>(long{frame.width} - image.Left, 0, image.Width));
+        const long rows_needed =
+            image.Interlace  ? image.Height
+            : on_screen == 0 ? 0
+                             : std::clamp<long>(long{frame.height} - image.Top, 0, image.Height);
+        decoded += static_cast<double>(image.Width) * rows_needed;
+        if (decoded > most_decoded_pixels) {
+            Error e = failure(Error_code::gif_too_many_pixels);
+            e.width = image.Width;
+            e.height = image.Height;
+            e.limit = most_decoded_pixels;
+            return e;
+        }
+        // The part of each row on the screen is decoded one pixel at a time, so that data
+        // ending early is known to the pixel; the rest of the row in one call.
+        std::vector<GifPixelType> beyond(static_cast<size_t>(image.Width - on_screen));
         bool data_ended = false;
+        long rows_done = 0;
         for (int y : row_order(image.Height, image.Interlace)) {
-            for (int x = 0; x < image.Width && !data_ended; ++x) {
+            if (!image.Interlace && rows_done == rows_needed) {
+                // The rest of the data, below the screen, passed over undecoded.
+                // Data that breaks off there ends the frame, as it does on the screen.
+                GifByteType* block = nullptr;
+                do
+                    data_ended = DGifGetCodeNext(gif.get(), &block) == GIF_ERROR;
+                while (!data_ended && block != nullptr);
+                break;
+            }
+            ++rows_done;
+            const long sy = long{image.Top} + y;
+            for (int x = 0; x < on_screen && !data_ended; ++x) {
                 GifPixelType index = 0;
                 if (DGifGetLine(gif.get(), &index, 1) == GIF_ERROR) {
                     // Data that ends before the image is full leaves the rest unpainted.
@@ -223,14 +258,20 @@ Result<Rgba_frame> load_gif_first_frame(std::span<const uint8_t> bytes) {
                 }
                 if (index == transparent) continue;
                 if (index >= colours->ColorCount) return failure(Error_code::gif_colour_index);
-                long sx = long{image.Left} + x, sy = long{image.Top} + y;
-                if (sx >= frame.width || sy >= frame.height) continue;
+                if (sy >= frame.height) continue;
+                const long sx = long{image.Left} + x;
                 const GifColorType& c = colours->Colors[index];
                 uint8_t* p = &frame.rgba[4 * (static_cast<size_t>(sy) * frame.width + sx)];
                 p[0] = c.Red;
                 p[1] = c.Green;
                 p[2] = c.Blue;
                 p[3] = 255;
+            }
+            if (!data_ended && !beyond.empty() &&
+                DGifGetLine(gif.get(), beyond.data(), static_cast<int>(beyond.size())) ==
+                    GIF_ERROR) {
+                if (gif->Error != D_GIF_ERR_EOF_TOO_SOON) return gif_failure(gif->Error);
+                data_ended = true;
             }
             if (data_ended) break;
         }

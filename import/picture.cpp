@@ -1,10 +1,14 @@
 #include "import/picture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vips/vips8>
 
 #include "import/gif_load.h"
@@ -49,9 +53,102 @@ template <class T> Result<T> with_path(Result<T> result, const std::string& path
     return result;
 }
 
-// Pictures larger than this many pixels are refused before any is decoded: libvips would
-// open them, and the decoder work through gigabytes, before finding out.
-constexpr double most_pixels = 1e9;
+// ---- what is read ----
+
+// The loaders of the formats the converter reads (GIF goes through giflib; libvips' GIF
+// loader only reads the code sizes giflib does not). Every other loader is blocked when
+// libvips starts: SVG, PDF and the ImageMagick formats reach into other files and
+// programs, and none of them makes a picture worth a chart that these do not.
+constexpr const char* ALLOWED_LOADERS[] = {"VipsForeignLoadPng",  "VipsForeignLoadJpeg",
+                                           "VipsForeignLoadWebp", "VipsForeignLoadTiff",
+                                           "VipsForeignLoadHeif", "VipsForeignLoadNsgif"};
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// The name of a format libvips has a loader for, from the loader's class name (and for the
+// ImageMagick loader, which reads many, from the file's first bytes or its extension).
+std::string format_name(std::string_view loader, const Input_file& file) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"Svg", "SVG"},         {"Pdf", "PDF"},
+        {"Fits", "FITS"},       {"Mat", "Matlab"},
+        {"Openexr", "OpenEXR"}, {"Ppm", "PPM"},
+        {"Csv", "CSV"},         {"Matrix", "vips matrix"},
+        {"Rad", "Radiance"},    {"Jp2k", "JPEG 2000"},
+        {"Jxl", "JPEG XL"},     {"Vips", "vips"},
+        {"Analyze", "Analyze"}, {"Openslide", "slide"},
+    };
+    std::string_view kind = loader;
+    if (starts_with(kind, "VipsForeignLoad")) kind.remove_prefix(15);
+    if (!starts_with(kind, "Magick")) {
+        for (const auto& [prefix, name] : names)
+            if (starts_with(kind, prefix)) return name;
+        return std::string(kind);
+    }
+    const std::span<const uint8_t> head = file.head();
+    const std::string_view first(reinterpret_cast<const char*>(head.data()), head.size());
+    if (starts_with(first, "BM")) return "BMP";
+    if (starts_with(first, "/* XPM */")) return "XPM";
+    if (starts_with(first, "<")) return "XML";
+    if (!first.empty() && first[0] == 0x0A) return "PCX";
+    std::string extension = std::filesystem::path(file.path()).extension().string();
+    if (extension.size() > 1) {
+        extension.erase(0, 1);
+        for (char& c : extension)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return extension;
+    }
+    return "ImageMagick";
+}
+
+// A file of a format that is not read, told by name, before any loader sees its content.
+std::optional<Error> check_format(const Input_file& file, std::span<const uint8_t> bytes) {
+    vips::VSource source = vips::VSource::new_from_memory(bytes.data(), bytes.size());
+    const char* found = vips_foreign_find_load_source(source.get_source());
+    if (found == nullptr) {
+        vips_error_clear();
+        found = vips_foreign_find_load(file.path().c_str());
+    }
+    if (found == nullptr) {
+        vips_error_clear();
+        return failure(Error_code::unknown_format, file.path());
+    }
+    for (const char* allowed : ALLOWED_LOADERS)
+        if (starts_with(found, allowed)) return std::nullopt;
+    Error e = failure(Error_code::format_not_read, file.path());
+    e.detail = format_name(found, file);
+    return e;
+}
+
+// ---- how large ----
+
+// Pictures past these many pixels are refused from their header, before any is decoded:
+// a chart has at most 640 x 480 stitches, and a larger picture would only cost time and
+// memory. A baseline JPEG is decoded at an eighth of its size, so a phone's 200 megapixel
+// photo is taken on; a progressive JPEG keeps every coefficient in memory (two bytes a
+// sample) and the other formats decode every pixel at full size.
+constexpr double MOST_PIXELS = 100e6;
+constexpr double MOST_BASELINE_JPEG_PIXELS = 400e6;
+
+std::optional<Error> check_pixels(const std::string& loader, bool progressive, int w, int h,
+                                  const std::string& path) {
+    const bool jpeg = starts_with(loader, "jpegload");
+    const double most = jpeg && !progressive ? MOST_BASELINE_JPEG_PIXELS : MOST_PIXELS;
+    if (static_cast<double>(w) * h <= most) return std::nullopt;
+    static const std::pair<const char*, const char*> kinds[] = {{"pngload", "a PNG"},
+                                                                {"tiffload", "a TIFF"},
+                                                                {"webpload", "a WebP"},
+                                                                {"heifload", "a HEIF"}};
+    Error e = failure(Error_code::too_large, path);
+    e.width = w;
+    e.height = h;
+    e.limit = most;
+    e.detail = jpeg ? (progressive ? "a progressive JPEG" : "a baseline JPEG") : "a picture";
+    for (const auto& [prefix, kind] : kinds)
+        if (starts_with(loader, prefix)) e.detail = kind;
+    return e;
+}
 
 vips::VOption* load_options() {
     return VImage::option()
@@ -62,8 +159,7 @@ vips::VOption* load_options() {
 // The picture from the file's bytes in memory, as many times as it is opened, so that it
 // is read from disc once. The few loaders that read only files by name (FITS, Analyze,
 // raw, ...) are given its name.
-VImage open_image(const Input_file& file, std::span<const uint8_t> bytes,
-                  vips::VOption* options) {
+VImage open_image(const Input_file& file, std::span<const uint8_t> bytes, vips::VOption* options) {
     vips::VSource source = vips::VSource::new_from_memory(bytes.data(), bytes.size());
     if (vips_foreign_find_load_source(source.get_source()) != nullptr)
         return VImage::new_from_source(source, "", options);
@@ -82,10 +178,22 @@ std::string loader_of(const VImage& image) {
     return image.get_string(VIPS_META_LOADER);
 }
 
+// The picture's header (nothing decoded yet) when it is of a format that is read and not
+// past what a chart needs.
+std::variant<VImage, Error> checked_header(const Input_file& file, std::span<const uint8_t> bytes) {
+    if (auto bad = check_format(file, bytes)) return *bad;
+    VImage header = open_image(file, bytes, load_options());
+    const bool progressive =
+        header.get_typeof("interlaced") != 0 && header.get_int("interlaced") != 0;
+    if (auto bad = check_pixels(loader_of(header), progressive, header.width(), header.height(),
+                                file.path()))
+        return *bad;
+    return header;
+}
+
 // Opens the picture with the loader's own reduction where it has one (JPEG by 2, 4 or 8,
 // WebP by any factor), leaving at least twice the chart's size for the last step.
-VImage open_shrunk(const Input_file& file, std::span<const uint8_t> bytes, int width,
-                   int height) {
+VImage open_shrunk(const Input_file& file, std::span<const uint8_t> bytes, int width, int height) {
     const VImage header = open_image(file, bytes, load_options());
     bool sideways = turns_sideways(header);
     double w = sideways ? header.height() : header.width();
@@ -156,6 +264,11 @@ void start_vips(const char* program) {
     // Once for the process, whoever asks first.
     static const bool started = [program] {
         if (VIPS_INIT(program) != 0) vips_error_exit("cannot start libvips");
+        // Only the loaders of the formats we read; none that libvips counts as unsafe.
+        vips_block_untrusted_set(TRUE);
+        vips_operation_block_set("VipsForeignLoad", TRUE);
+        for (const char* allowed : ALLOWED_LOADERS)
+            vips_operation_block_set(allowed, FALSE);
         // libvips' warnings (damaged tiles, short files) would go to stderr beside our own
         // one line; with fail_on set the loaders report the same trouble as an error.
         g_log_set_handler(
@@ -236,17 +349,12 @@ Result<std::pair<int, int>> picture_size(const Input_file& file) {
     const Result<std::span<const uint8_t>> bytes = file.bytes();
     if (auto* e = std::get_if<Error>(&bytes)) return *e;
     try {
-        VImage header = open_image(file, std::get<std::span<const uint8_t>>(bytes), load_options());
+        auto checked = checked_header(file, std::get<std::span<const uint8_t>>(bytes));
+        if (auto* e = std::get_if<Error>(&checked)) return *e;
+        const VImage& header = std::get<VImage>(checked);
         bool sideways = turns_sideways(header);
         int w = sideways ? header.height() : header.width();
         int h = sideways ? header.width() : header.height();
-        if (static_cast<double>(w) * h > most_pixels) {
-            Error e = failure(Error_code::too_large, path);
-            e.width = w;
-            e.height = h;
-            e.limit = most_pixels;
-            return e;
-        }
         return std::pair{w, h};
     } catch (const vips::VError& e) {
         return load_failure(e, path);
@@ -272,7 +380,14 @@ Result<Picture> load_picture(const Input_file& file, int width, int height) {
         gif = std::move(std::get<Rgba_frame>(frame));
     }
     try {
-        VImage image = gif ? gif_image(*gif) : open_shrunk(file, bytes, width, height).autorot();
+        VImage image;
+        if (gif) {
+            image = gif_image(*gif);
+        } else {
+            auto checked = checked_header(file, bytes);
+            if (auto* e = std::get_if<Error>(&checked)) return *e;
+            image = open_shrunk(file, bytes, width, height).autorot();
+        }
         Picture picture;
         picture.width = width;
         picture.height = height;

@@ -16,7 +16,7 @@ enum class Error_code {
 };
 
 // The options a pattern checks, by what they are.
-enum class Option { cell_mm, strands, fabric_count, yarn_per_stitch_cm };
+enum class Option { cell_mm, strands, fabric_count, yarn_per_stitch_cm, title };
 
 struct Error {
     Error_code code;

@@ -143,7 +143,16 @@ std::optional<Error> check_options(const Options& o) {
     if (o.yarn_per_stitch_cm &&
         !(*o.yarn_per_stitch_cm > 0.0 && *o.yarn_per_stitch_cm <= MAX_YARN_PER_STITCH_CM))
         return out_of_range(Option::yarn_per_stitch_cm, 0, MAX_YARN_PER_STITCH_CM, true);
+    if (characters_in(o.title) > MAX_TITLE)
+        return out_of_range(Option::title, 1, static_cast<double>(MAX_TITLE));
     return std::nullopt;
+}
+
+std::size_t characters_in(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
 }
 
 } // namespace pattern

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -33,6 +34,8 @@ constexpr int MAX_STRANDS = chart::MAX_STRANDS;
 constexpr double MIN_FABRIC_COUNT = chart::MIN_FABRIC_COUNT;
 constexpr double MAX_FABRIC_COUNT = chart::MAX_FABRIC_COUNT;
 constexpr double MAX_YARN_PER_STITCH_CM = chart::MAX_YARN_PER_STITCH_CM; // and more than 0
+// The longest title, in characters: it heads every page on one line.
+constexpr std::size_t MAX_TITLE = 200;
 // Every page keeps at least this much paper free at each edge.
 constexpr double MARGIN_MM = 12.0;
 
@@ -59,6 +62,8 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
 
 // The first option that is out of range, with its range; nothing when all are fine.
 std::optional<Error> check_options(const Options& options);
+// The characters of a UTF-8 text (its bytes that do not continue a character).
+std::size_t characters_in(std::string_view text);
 
 // ---- colours ----
 

@@ -15,6 +15,7 @@
 #include "pattern/extras.h"
 #include "pattern/layout.h"
 #include "pattern/pattern.h"
+#include "pattern/text_fit.h"
 
 namespace pattern {
 
@@ -232,21 +233,6 @@ double Document::text_width(const std::string& raw, double size) {
     return e.x_advance;
 }
 
-// A text cut to a width, with an ellipsis when it had to be cut.
-std::string fit(const std::string& s, double width,
-                const std::function<double(const std::string&)>& measure) {
-    if (measure(s) <= width) return s;
-    std::string cut = s;
-    while (!cut.empty()) {
-        do
-            cut.pop_back();
-        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80);
-        if (!cut.empty()) cut.pop_back();
-        if (measure(cut + "…") <= width) return cut + "…";
-    }
-    return cut;
-}
-
 void Document::header(int page, const std::string& what) {
     cairo_set_source_rgb(cr_, 0, 0, 0);
     const double left = mm(MARGIN_MM), right = plan_.paper.width - mm(MARGIN_MM);
@@ -254,7 +240,7 @@ void Document::header(int page, const std::string& what) {
     const std::string page_text = "page " + number(page) + " of " + number(plan_.total_pages);
     const double room = right - left - text_width(page_text, TITLE_PT) - mm(5);
     text(left, top,
-         fit(title_, room, [&](const std::string& s) { return text_width(s, TITLE_PT); }),
+         fit_text(title_, room, [&](const std::string& s) { return text_width(s, TITLE_PT); }),
          TITLE_PT);
     text(right, top, page_text, TITLE_PT, Align::right);
     text(left, top + INFO_PT + 4, what, INFO_PT);
@@ -703,9 +689,9 @@ void Document::extras_key_page(int page, int index) {
             name = chart_.key[r.symbol]->name;
         }
         if (brand.empty() && name.empty()) name = hex_colour(rgb);
-        text(col_brand, baseline, fit(brand, col_code - col_brand - 4, measure), size);
-        text(col_code, baseline, fit(code, col_name - col_code - 4, measure), size);
-        text(col_name, baseline, fit(name, col_a - col_name - mm(14), measure), size);
+        text(col_brand, baseline, fit_text(brand, col_code - col_brand - 4, measure), size);
+        text(col_code, baseline, fit_text(code, col_name - col_code - 4, measure), size);
+        text(col_name, baseline, fit_text(name, col_a - col_name - mm(14), measure), size);
         text(col_a, baseline, r.a, size, Align::right);
         text(col_b, baseline, r.b, size, Align::right);
         text(col_c, baseline, r.c, size, Align::right);
@@ -789,7 +775,7 @@ void Document::cover(int page) {
     double y = mm(MARGIN_MM) + mm(HEADER_MM) + mm(6);
     cairo_set_source_rgb(cr_, 0, 0, 0);
     text(plan_.paper.width / 2, y + 18,
-         fit(title_, width, [&](const std::string& s) { return text_width(s, 20); }), 20,
+         fit_text(title_, width, [&](const std::string& s) { return text_width(s, 20); }), 20,
          Align::centre);
     y += 30;
 
@@ -1025,7 +1011,7 @@ void Document::bobbin_page(int page, int index) {
         if (const auto& t = chart_.key[b.symbol]; t && !(t->brand.empty() && t->name.empty()))
             name = t->brand + (t->brand.empty() ? "" : " ") + t->code +
                    (t->code.empty() ? "" : " ") + t->name;
-        text(col_name, baseline, fit(name, col_count - col_name - mm(18), measure), size);
+        text(col_name, baseline, fit_text(name, col_count - col_name - mm(18), measure), size);
         text(col_count, baseline, number(b.stitches), size, Align::right);
         // Rows as the chart numbers them, from the bottom.
         const int low = chart_.height - b.bottom_row, high = chart_.height - b.top_row;
@@ -1138,8 +1124,9 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
     Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &bytes, plan.paper.width,
                                                         plan.paper.height),
                     cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                   valid_utf8(options.title.empty() ? "Untitled" : options.title).c_str());
+    cairo_pdf_surface_set_metadata(
+        surface.get(), CAIRO_PDF_METADATA_TITLE,
+        valid_utf8(options.title.empty() ? "Untitled" : options.title).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "gifcht");
     Context cr(cairo_create(surface.get()), cairo_destroy);
     Document doc(cr.get(), chart, options, plan, *fonts);

@@ -8,7 +8,7 @@ PACKAGES=(
   console-data hershey-fonts-data
   libvips-dev libcairo2-dev libfreetype-dev libxml2-dev fonts-dejavu-core kxstitch-common
   libgif-dev giflib-tools imagemagick pngquant poppler-utils qpdf webp hyperfine libvips-tools
-  desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
+  desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file strace
   xvfb xdotool x11-apps libx11-dev
 )
 missing=()

@@ -83,7 +83,7 @@ Command_line Parse_command_line(int argc, char** argv) {
 
 void gifcht_main(int argc, char** argv) {
     platform_start(argc, argv);
-    platform_set_exit_handler([] { quit_pgm(); });
+    platform_set_exit_handler([] { quit_pgm_unattended(); });
     Command_line options = Parse_command_line(argc, argv);
     initialize(options.mouse_vert, options.mouse_horz, options.LEFTIE, options.GRAPHICS_OVERRIDE);
     if (options.NO_MOUSE) USING_MOUSE = 0;

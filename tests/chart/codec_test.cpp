@@ -294,6 +294,36 @@ TEST(Key_block, TabsAndLineEndsInNamesBecomeBlanks) {
     EXPECT_EQ(back[7]->code, "12 3");
 }
 
+TEST(Key_block, APatternTitlePastTheLongestIsCutOnWriting) {
+    Chart c = patterned_chart(4, 3, 5, true);
+    c.pattern.title = std::string(16000, 'T');
+    EXPECT_EQ(read_ok(chart::write_chart(c, File_kind::chart)).pattern.title,
+              std::string(chart::MAX_THREAD_TEXT, 'T'));
+}
+
+TEST(Key_block, TextsPastTheLongestAKeyGivesAreCutOnWritingAndRefusedOnReading) {
+    const std::string most(chart::MAX_THREAD_TEXT, 'n');
+    chart::Thread_key key{};
+    key[3] = chart::Thread{"DMC", "310", most, {0, 0, 0}};
+    // Two-byte characters whose last would straddle the limit.
+    key[4] = chart::Thread{std::string(chart::MAX_THREAD_TEXT + 1, 'b'),
+                           "1",
+                           std::string(16000, 'e').append("\xc3\xa9"),
+                           {1, 1, 1}};
+    std::string accents = "x";
+    for (int k = 0; k < 200; ++k)
+        accents += "\xc3\xa9";
+    key[5] = chart::Thread{"DMC", "1", accents, {2, 2, 2}};
+    const Bytes block = chart::key_block(key);
+    chart::Byte_source in(block);
+    const chart::Thread_key back = chart::read_key_block(in);
+    ASSERT_TRUE(back[3] && back[4] && back[5]);
+    EXPECT_EQ(back[3]->name, most);
+    EXPECT_EQ(back[4]->brand, std::string(chart::MAX_THREAD_TEXT, 'b'));
+    EXPECT_EQ(back[4]->name, std::string(chart::MAX_THREAD_TEXT, 'e'));
+    EXPECT_EQ(back[5]->name, accents.substr(0, chart::MAX_THREAD_TEXT - 1));
+}
+
 // The chart file of keyed_chart with its key block changed by damage.
 struct Damage {
     const char* what;
@@ -358,7 +388,9 @@ TEST(Key_block, LinesThatDoNotCheckSpoilTheWholeKeyEvenWithAGoodCrc) {
          {std::string("0\tDMC\t321\tRed\tc72b3b\n"), std::string("254\tDMC\t321\tRed\tc72b3b\n"),
           std::string("05\tDMC\t321\tRed\tc72b3b\n"), std::string("5\tDMC\t321\tRed\tC72B3B\n"),
           std::string("5\tDMC\t321\tRed\tc72b3\n"), std::string("5\tDMC\t321\tc72b3b\n"),
-          std::string("5\tDMC\t321\tRed\tc72b3b\textra\n"), good + good}) {
+          std::string("5\tDMC\t321\tRed\tc72b3b\textra\n"), good + good,
+          std::string("5\tDMC\t321\t").append(chart::MAX_THREAD_TEXT + 1, 'n').append("\tc72b3b\n"),
+          std::string("5\t").append(16000, 'b').append("\t321\tRed\tc72b3b\n")}) {
         SCOPED_TRACE(bad);
         const chart::Thread_key key = chart::parse_key_lines(with_crc(good + bad));
         EXPECT_FALSE(key[5].has_value());

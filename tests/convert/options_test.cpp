@@ -167,6 +167,7 @@ TEST(Options, HelpAndVersionNeedNoOperands) {
     std::string text = convert::help_text();
     for (const auto& entry : convert::option_table())
         EXPECT_NE(text.find("--" + std::string(entry.name)), std::string::npos) << entry.name;
+    EXPECT_NE(text.find("PNG, JPEG, WebP, TIFF, HEIF/HEIC, AVIF and GIF"), std::string::npos);
 }
 
 TEST(Options, OutputKindByExtension) {

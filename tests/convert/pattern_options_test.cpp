@@ -83,6 +83,28 @@ TEST(PatternOptions, OptionsGivenTakeThePlaceOfTheChartsSettingsAndTheRestStay) 
     EXPECT_EQ(convert::kept_settings(kept, std::get<Options>(none)), kept);
 }
 
+TEST(PatternOptions, TitlesAreAtMostTwoHundredCharactersLong) {
+    std::string longest;
+    for (int k = 0; k < 200; ++k)
+        longest += "\xc3\xa9"; // two bytes, one character
+    auto r = parse({"--title", longest.c_str(), "in.png", "out.pdf"});
+    ASSERT_TRUE(std::holds_alternative<Options>(r));
+    EXPECT_EQ(std::get<Options>(r).pattern.title, longest);
+    const std::string too_long = longest + "e";
+    r = parse({"--title", too_long.c_str(), "in.png", "out.pdf"});
+    ASSERT_TRUE(std::holds_alternative<Usage_error>(r));
+    EXPECT_EQ(std::get<Usage_error>(r).name, "--title");
+    EXPECT_EQ(std::get<Usage_error>(r).text, "at most 200 characters");
+    // A long file name, or a long title a chart brings, makes a title cut to the longest.
+    const std::string name = "photos/" + std::string(250, 'r') + ".png";
+    r = parse({name.c_str(), "out.pdf"});
+    ASSERT_TRUE(std::holds_alternative<Options>(r));
+    chart::Chart c = chart::blank_chart(2, 2);
+    EXPECT_EQ(convert::pattern_options_for(c, std::get<Options>(r)).title, std::string(200, 'r'));
+    c.pattern.title = longest + "and more";
+    EXPECT_EQ(convert::pattern_options_for(c, std::get<Options>(r)).title, longest);
+}
+
 TEST(PatternOptions, OutOfRangeValuesAreRefusedByName) {
     const std::vector<std::vector<const char*>> cases = {
         {"--cell", "1.9"},  {"--cell", "21"},           {"--paper", "a3"},

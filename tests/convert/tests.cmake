@@ -4,7 +4,7 @@
 foreach(t convert_options_test convert_outputs_test convert_command_test convert_pattern_options_test
           convert_owned_threads_test
           convert_oxs_test convert_oxs_pdf_test convert_colourwork_options_test
-          convert_colourwork_command_test)
+          convert_colourwork_command_test convert_hostile_test)
   if(TARGET ${t})
     target_link_libraries(${t} PRIVATE gifcht_convert_lib gif)
     add_dependencies(${t} gifcht-convert)

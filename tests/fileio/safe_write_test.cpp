@@ -13,12 +13,104 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/file.h>
 #include <vector>
 
 #include "support/test_support.h"
+
+// ---- faults made to order ----
+// The writer's system calls pass through these. Armed, they fail a write into one file
+// (by inode) once so many bytes are in it, fail a reservation, or kill the process at the
+// n-th call of any of them.
+namespace faults {
+ino_t full_inode = 0;         // writes into this file fail with ENOSPC once past...
+long long full_after = -1;    // ...this many bytes in all (-1: never)
+bool fallocate_fails = false; // reservations fail with ENOSPC
+long kill_at = 0;             // the call (1, 2, ...) to die at; 0: never
+const char* kill_in = "";     // or the first call of this name
+long calls = 0;
+
+void dies_now(const char* name) {
+    if (kill_at > 0 && ++calls == kill_at) ::raise(SIGKILL);
+    if (std::strcmp(kill_in, name) == 0) ::raise(SIGKILL);
+}
+void reset() {
+    full_inode = 0;
+    full_after = -1;
+    fallocate_fails = false;
+    kill_at = 0;
+    kill_in = "";
+    calls = 0;
+}
+} // namespace faults
+
+extern "C" {
+ssize_t __real_pwrite(int, const void*, size_t, off_t);
+int __real_fallocate(int, int, off_t, off_t);
+int __real_ftruncate(int, off_t);
+int __real_fsync(int);
+int __real_linkat(int, const char*, int, const char*, int);
+int __real_link(const char*, const char*);
+int __real_unlink(const char*);
+int __real_rename(const char*, const char*);
+int __real_fchmod(int, mode_t);
+
+ssize_t __wrap_pwrite(int fd, const void* bytes, size_t n, off_t at) {
+    faults::dies_now("pwrite");
+    struct stat st;
+    if (faults::full_after >= 0 && ::fstat(fd, &st) == 0 && st.st_ino == faults::full_inode) {
+        if (faults::full_after == 0) {
+            faults::full_after = -1; // the disk has room again once it has said no
+            errno = ENOSPC;
+            return -1;
+        }
+        n = std::min<size_t>(n, static_cast<size_t>(faults::full_after));
+        faults::full_after -= static_cast<long long>(n);
+    }
+    return __real_pwrite(fd, bytes, n, at);
+}
+int __wrap_fallocate(int fd, int mode, off_t at, off_t n) {
+    faults::dies_now("fallocate");
+    if (faults::fallocate_fails) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return __real_fallocate(fd, mode, at, n);
+}
+int __wrap_ftruncate(int fd, off_t n) {
+    faults::dies_now("ftruncate");
+    return __real_ftruncate(fd, n);
+}
+int __wrap_fsync(int fd) {
+    faults::dies_now("fsync");
+    return __real_fsync(fd);
+}
+int __wrap_linkat(int a, const char* from, int b, const char* to, int flags) {
+    faults::dies_now("linkat");
+    return __real_linkat(a, from, b, to, flags);
+}
+int __wrap_link(const char* from, const char* to) {
+    faults::dies_now("link");
+    return __real_link(from, to);
+}
+int __wrap_unlink(const char* path) {
+    faults::dies_now("unlink");
+    return __real_unlink(path);
+}
+int __wrap_rename(const char* from, const char* to) {
+    faults::dies_now("rename");
+    return __real_rename(from, to);
+}
+int __wrap_fchmod(int fd, mode_t mode) {
+    faults::dies_now("fchmod");
+    return __real_fchmod(fd, mode);
+}
+}
 
 namespace fs = std::filesystem;
 using fileio::Safe_file;
@@ -73,16 +165,23 @@ int as_unprivileged(const std::function<int()>& check) {
 // Each case runs with the unnamed temporary file and with the named fallback.
 class Safe_write : public ::testing::TestWithParam<bool> {
   protected:
-    std::string dir;
+    std::string dir, state;
     void SetUp() override {
+        faults::reset();
         dir = test_support::make_temp_dir("safe_write");
-        // The unprivileged cases need to reach and, where they say so, write the directory.
+        // The unprivileged cases need to reach and, where they say so, write the directory,
+        // and to keep copies in a state directory of their own.
         fs::permissions(dir, fs::perms::all);
+        state = test_support::make_temp_dir("safe_write_state");
+        fs::permissions(state, fs::perms::all);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     }
     void TearDown() override {
+        faults::reset();
         std::error_code ignored;
         fs::permissions(dir, fs::perms::all, ignored);
         fs::remove_all(dir, ignored);
+        fs::remove_all(state, ignored);
     }
     Save_options options() const { return Save_options{GetParam()}; }
     std::string at(const std::string& name) const { return dir + "/" + name; }
@@ -378,6 +477,207 @@ TEST(Safe_write_kill, AKillDuringTheSaveLeavesNothingBehind) {
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"CHART.CHT"});
     EXPECT_EQ(test_support::read_file(dir + "/CHART.CHT"), "the old chart");
     fs::remove_all(dir);
+}
+
+// ---- writing in place ----
+
+std::string content(std::size_t n, char seed) {
+    std::string s(n, ' ');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>(seed + static_cast<char>(i % 23));
+    return s;
+}
+
+std::vector<std::string> temporaries_in(const std::string& dir) {
+    std::vector<std::string> left;
+    for (const std::string& name : names_in(dir))
+        if (name.rfind(".gifcht-", 0) == 0) left.push_back(name);
+    return left;
+}
+
+// How the disk says no during a save into a file with two links, and what the user is told.
+struct Full_disk {
+    const char* what;
+    bool reservation_fails;
+    long long room; // bytes the in-place write gets into the file before ENOSPC; -1 all
+    const char* said;
+};
+
+TEST_P(Safe_write, AFullDiskInTheMiddleOfAnInPlaceWriteKeepsTheOldContentWhole) {
+    const Full_disk cases[] = {
+        {"no room to reserve", true, 3000, "no space left on device"},
+        {"full in the middle", false, 3000, "not written, the old content put back"},
+        {"full at the first byte", false, 0, "not written, the old content put back"},
+    };
+    const std::string old = content(5000, 'a'), next = content(20000, 'A');
+    for (const Full_disk& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::write_file(at("A.PDF"), old);
+        fs::remove(at("B.PDF"));
+        ASSERT_EQ(::link(at("A.PDF").c_str(), at("B.PDF").c_str()), 0);
+        const ino_t inode = stat_of(at("A.PDF")).st_ino;
+        faults::full_inode = inode;
+        faults::full_after = c.room;
+        faults::fallocate_fails = c.reservation_fails;
+        auto error = save("A.PDF", next);
+        faults::reset();
+        ASSERT_TRUE(error) << "a save that could not write reported success";
+        EXPECT_EQ(error->code, Save_error_code::cannot_replace);
+        EXPECT_NE(error->text.find(c.said), std::string::npos) << error->text;
+        EXPECT_EQ(test_support::read_file(at("A.PDF")), old);
+        EXPECT_EQ(test_support::read_file(at("B.PDF")), old);
+        EXPECT_EQ(stat_of(at("A.PDF")).st_ino, inode);
+        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"A.PDF", "B.PDF"}));
+        EXPECT_TRUE(fileio::kept_copies(at("A.PDF")).empty());
+    }
+    // With room again the same save goes through, into both names.
+    ASSERT_FALSE(save("A.PDF", next));
+    EXPECT_EQ(test_support::read_file(at("B.PDF")), next);
+}
+
+TEST_P(Safe_write, AnotherUsersFileTheNewFileCannotBeGivenToStaysTheirs) {
+    // Everybody may write the file and create files in the directory, but only its owner
+    // may give a file to him: replacing it would make the file the writer's.
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make another user's file here";
+    test_support::write_file(at("SHARED.CHT"), "the old content");
+    ::chmod(at("SHARED.CHT").c_str(), 0666);
+    const ino_t inode = stat_of(at("SHARED.CHT")).st_ino;
+    const bool unnamed = GetParam();
+    RUN_UNPRIVILEGED(
+        [&] { return write_file_safely(at("SHARED.CHT"), "new", Save_options{unnamed}) ? 1 : 0; });
+    struct stat st = stat_of(at("SHARED.CHT"));
+    EXPECT_EQ(test_support::read_file(at("SHARED.CHT")), "new");
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"SHARED.CHT"});
+}
+
+TEST_P(Safe_write, LeftoversOfKilledSavesAreRemovedByTheNextSave) {
+    test_support::write_file(at("CHART.CHT"), "old");
+    test_support::write_file(at(".gifcht-abcd1234"), "a killed save's temporary file");
+    // Another save in progress holds its temporary file locked.
+    test_support::write_file(at(".gifcht-held0000"), "in use");
+    const int held = ::open(at(".gifcht-held0000").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // Names that are not ours, and a directory.
+    test_support::write_file(at(".gifcht-ABCD1234"), "not ours");
+    test_support::write_file(at(".gifcht-abcd12345"), "not ours");
+    fs::create_directory(at(".gifcht-dir00000"));
+    std::vector<std::string> kept = {".gifcht-ABCD1234", ".gifcht-abcd12345", ".gifcht-dir00000",
+                                     ".gifcht-held0000", "CHART.CHT"};
+    if (::geteuid() == 0) {
+        test_support::write_file(at(".gifcht-theirs00"), "another user's");
+        ASSERT_EQ(::chown(at(".gifcht-theirs00").c_str(), NOBODY, NOBODY), 0);
+        kept.push_back(".gifcht-theirs00");
+        std::sort(kept.begin(), kept.end());
+    }
+    ASSERT_FALSE(save("CHART.CHT", "new"));
+    ::close(held);
+    EXPECT_EQ(names_in(dir), kept);
+    EXPECT_EQ(test_support::read_file(at("CHART.CHT")), "new");
+}
+
+TEST(Safe_write_kill, AKillBetweenNamingTheTemporaryAndRenamingItLeavesNothingForLong) {
+    const std::string dir = test_support::make_temp_dir("safe_write_rename_kill");
+    test_support::write_file(dir + "/CHART.CHT", "the old chart");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        faults::kill_in = "rename";
+        write_file_safely(dir + "/CHART.CHT", "the new chart");
+        ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(test_support::read_file(dir + "/CHART.CHT"), "the old chart");
+    EXPECT_EQ(temporaries_in(dir).size(), 1u) << "the kill came between link and rename";
+    ASSERT_FALSE(write_file_safely(dir + "/OTHER.CHT", "another file, same directory"));
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"CHART.CHT", "OTHER.CHT"}));
+    fs::remove_all(dir);
+}
+
+// What a kill at any step of an in-place write leaves: the old content whole, in the file
+// or in the kept copy that kept_copies names; the next save cleans up after it.
+TEST(Safe_write_kill, AKillAtAnyStepOfAnInPlaceWriteLeavesTheOldContentWholeSomewhere) {
+    const std::string root = test_support::make_temp_dir("safe_write_in_place_kill");
+    const std::string old = content(150000, 'a'), next = content(100000, 'A');
+    int kept_seen = 0;
+    long step = 1;
+    for (;; ++step) {
+        SCOPED_TRACE("killed at call " + std::to_string(step));
+        const std::string dir = root + "/" + std::to_string(step);
+        fs::create_directory(dir);
+        const std::string a = dir + "/A.CHT", b = dir + "/B.CHT";
+        test_support::write_file(a, old);
+        ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            faults::kill_at = step;
+            ::_exit(write_file_safely(a, next) ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(test_support::read_file(a), next);
+            EXPECT_EQ(names_in(dir), (std::vector<std::string>{"A.CHT", "B.CHT"}));
+            break;
+        }
+        ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        const std::string now = test_support::read_file(a);
+        EXPECT_EQ(test_support::read_file(b), now);
+        const std::vector<std::string> kept = fileio::kept_copies(a);
+        if (now != old && now != next) {
+            ASSERT_EQ(kept.size(), 1u) << "the file is broken and no copy of it was kept";
+            EXPECT_EQ(kept[0], a + ".gifcht-kept");
+            EXPECT_EQ(test_support::read_file(kept[0]), old);
+        }
+        if (!kept.empty()) ++kept_seen;
+        // The next save goes through and leaves only the files and any copy kept.
+        ASSERT_FALSE(write_file_safely(a, "saved again"));
+        EXPECT_EQ(test_support::read_file(b), "saved again");
+        EXPECT_TRUE(temporaries_in(dir).empty());
+        EXPECT_EQ(fileio::kept_copies(a), kept) << "a later save touched an earlier kept copy";
+        ASSERT_LT(step, 1000);
+    }
+    EXPECT_GT(kept_seen, 0) << "no kill came while a copy was kept";
+    fs::remove_all(root);
+}
+
+TEST(Safe_write_kill, KeptCopiesOfAFileInADirectoryClosedToTheUserGoToTheStateDirectory) {
+    const std::string dir = test_support::make_temp_dir("safe_write_closed");
+    const std::string state = test_support::make_temp_dir("safe_write_closed_state");
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(state, fs::perms::all);
+    test_support::write_file(dir + "/OPEN.CHT", "old content");
+    ::chmod((dir + "/OPEN.CHT").c_str(), 0666);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    const int status = as_unprivileged([&] {
+        if (::access(dir.c_str(), W_OK) == 0) return SKIPPED;
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            faults::kill_in = "ftruncate";
+            write_file_safely(dir + "/OPEN.CHT", "new");
+            ::_exit(0);
+        }
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        if (!WIFSIGNALED(st)) return 1;
+        const auto kept = fileio::kept_copies(dir + "/OPEN.CHT");
+        std::string whole = fs::canonical(dir).string() + "/OPEN.CHT";
+        std::replace(whole.begin(), whole.end(), '/', '%');
+        if (kept != std::vector<std::string>{state + "/gifcht/kept/" + whole + ".gifcht-kept"})
+            return 2;
+        return test_support::read_file(kept[0]) == "old content" ? 0 : 3;
+    });
+    fs::permissions(dir, fs::perms::all);
+    if (status == SKIPPED) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(status, 0);
+    fs::remove_all(dir);
+    fs::remove_all(state);
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -119,6 +121,53 @@ TEST_F(Recovery, ThePreviousRecoveryIsKept) {
     ASSERT_EQ(run("key Enter\n" + EDIT + "key F10\n").status, 0);
     EXPECT_EQ(read_file(state + "/gifcht/recovered-1.cht"), first);
     EXPECT_NE(read_file(recovered()), first);
+}
+
+TEST_F(Recovery, OnAFullDiskBothEarlierOnesAreKeptAndTheUserIsTold) {
+    ASSERT_EQ(run("key Enter\nkey F10\n").status, 0);
+    ASSERT_EQ(run(EDIT + "key F10\n").status, 0);
+    const std::string first = read_file(state + "/gifcht/recovered-1.cht");
+    const std::string second = read_file(recovered());
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, second);
+    // A file size limit below the recovery file's size (but above what the console shows):
+    // its write fails as on a full disk.
+    struct rlimit old_limit;
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 1024;
+    ASSERT_GT(second.size(), small.rlim_cur);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const test_support::Run_result r = run(EDIT + "key Right\nkey Enter\nkey F10\nkey Enter\n");
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file(recovered()), second);
+    EXPECT_EQ(read_file(state + "/gifcht/recovered-1.cht"), first);
+    EXPECT_FALSE(fs::exists(state + "/gifcht/recovered-new.cht"));
+    EXPECT_NE(r.output.find("gifcht: the unsaved chart could not be written to " + recovered()),
+              std::string::npos)
+        << r.output;
+}
+
+TEST_F(Recovery, ARecoveryFileThatCannotBeWrittenIsToldOnTheScreen) {
+    // The state directory cannot be made: its parent is a plain file.
+    test_support::write_file(dir + "/plain", "");
+    const std::string blocked = dir + "/plain/state";
+    const test_support::Run_result r = test_support::run_program(
+        dir, EDIT + "key F10\nshot told.png\nkey Enter\n", {{"XDG_STATE_HOME", blocked}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("could not be written to " + blocked +
+                            "/gifcht/recovered.cht (not a directory)"),
+              std::string::npos)
+        << r.output;
+    test_support::Picture told;
+    ASSERT_TRUE(test_support::read_png(dir + "/told.png", &told));
+    // The message box stands at the top left, black with its lines of text in white,
+    // where the grid would show white cells.
+    const int black = told.count(0x000000, 14, 32, 230, 72);
+    EXPECT_GT(black, (230 - 14 + 1) * (72 - 32 + 1) * 6 / 10) << "no message box on the screen";
 }
 
 TEST_F(Recovery, ItsPlaceFollowsTheEnvironment) {

@@ -7,7 +7,9 @@ foreach(t files_reading_test files_header_test files_encoder_test files_loadsymb
   endif()
 endforeach()
 
-# The headless run of the open and save commands reads the files it writes with giflib.
-if(TARGET files_commands_test)
-  target_link_libraries(files_commands_test PRIVATE gif)
-endif()
+# The headless runs of the open and save commands read the files they write with giflib.
+foreach(t files_commands_test files_full_disk_test)
+  if(TARGET ${t})
+    target_link_libraries(${t} PRIVATE gif)
+  endif()
+endforeach()

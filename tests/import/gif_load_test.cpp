@@ -112,6 +112,13 @@ TEST(GifLoad, FirstFrameComposedOnTheScreen) {
          {{0, 0, 1, 1, "r", 10}, {0, 0, 2, 2, "gggg", 10}},
          "r..."},
         {"an image partly off the screen is cut at its edge", {{1, 1, 2, 2, "rgbk"}}, "...r"},
+        {"rows below the screen are passed over, and the next image read",
+         {{0, 0, 2, 4, "rgbkgggg"}, {1, 1, 1, 1, "g"}},
+         "rgbg"},
+        {"an image wholly beside the screen is passed over",
+         {{2, 0, 2, 2, "rrrr"}, {0, 0, 1, 1, "g"}},
+         "g..."},
+        {"columns past the right edge, then the next row", {{1, 0, 3, 2, "rgbgbr"}}, ".r.g"},
     };
     for (const Frame_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,7 +64,7 @@ TEST(PatternOptions, OutOfRangeOptionsAreFoundWithTheirRange) {
         double minimum, maximum;
     };
     using pattern::Option;
-    std::vector<Case> cases(6);
+    std::vector<Case> cases(7);
     cases[0] = {{}, Option::cell_mm, 2, 20};
     cases[0].options.cell_mm = 1.9;
     cases[1] = {{}, Option::cell_mm, 2, 20};
@@ -77,6 +77,8 @@ TEST(PatternOptions, OutOfRangeOptionsAreFoundWithTheirRange) {
     cases[4].options.fabric_count = 0;
     cases[5] = {{}, Option::yarn_per_stitch_cm, 0, 100};
     cases[5].options.yarn_per_stitch_cm = -1;
+    cases[6] = {{}, Option::title, 1, 200};
+    cases[6].options.title = std::string(201, 't');
     for (const Case& c : cases) {
         const auto bad = pattern::check_options(c.options);
         ASSERT_TRUE(bad.has_value());
