@@ -1074,7 +1074,7 @@ void Document::column_text(double x, double baseline, const std::string& s, doub
     double fitted = size;
     if (natural > width) fitted = std::max(size * 2 / 3, size * width / natural);
     text(x, baseline,
-         fit(s, width, [&](const std::string& t) { return text_width(t, fitted); }), fitted,
+         fit_text(s, width, [&](const std::string& t) { return text_width(t, fitted); }), fitted,
          align);
 }
 
