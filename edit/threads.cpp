@@ -179,8 +179,9 @@ void draw_screen(const char* title, const std::vector<Thread_row>& rows, bool ad
     const int below = FIRST_ROW_Y + rows_on_screen() * ROW_HEIGHT + 2;
     const int bottom = below + ROW_HEIGHT + 2;
     if (top + shown < count) draw_small(4, below, "MORE BELOW - PGDN");
-    draw_small(4, bottom, adding ? "ENTER: CHOOSE    CTRL-Z: UNDO    ESC: BACK TO THE CHART"
-                                 : "ENTER: CHOOSE    ESC: GO BACK");
+    draw_small(4, bottom,
+               adding ? "ENTER: CHOOSE    CTRL-Z: UNDO    ESC: BACK TO THE CHART"
+                      : "ENTER: CHOOSE    ESC: GO BACK");
 }
 
 // The row the user picks, -1 for Esc. Rows run 0..count-1 (with adding, the last is
@@ -282,8 +283,9 @@ std::vector<Thread_row> Thread_rows() {
         Thread_row row;
         row.symbol = line.symbol;
         row.stitches = line.stitches;
-        row.thread = c.key[line.symbol] ? *c.key[line.symbol]
-                                        : chart::Thread{"", "", "", chart::symbol_rgb(c, line.symbol)};
+        row.thread = c.key[line.symbol]
+                         ? *c.key[line.symbol]
+                         : chart::Thread{"", "", "", chart::symbol_rgb(c, line.symbol)};
         listed[static_cast<std::size_t>(line.symbol)] = true;
         rows.push_back(row);
     }
@@ -296,7 +298,8 @@ std::optional<chart::Thread> Find_thread(const std::string& brand, const std::st
     for (const import::Thread_range& range : import::thread_ranges()) {
         if (range.brand != brand) continue;
         for (const import::Thread_colour& t : range.threads)
-            if (same_text(t.code, number)) return chart::Thread{brand, t.code, t.name, {t.r, t.g, t.b}};
+            if (same_text(t.code, number))
+                return chart::Thread{brand, t.code, t.name, {t.r, t.g, t.b}};
     }
     return std::nullopt;
 }

@@ -12,8 +12,8 @@
 
 // ---- the rows of the key ----
 struct Thread_row {
-    int symbol = 0;     // 1..253
-    long stitches = 0;  // 0 for a thread added and not yet placed
+    int symbol = 0;       // 1..253
+    long stitches = 0;    // 0 for a thread added and not yet placed
     chart::Thread thread; // a free colour (empty brand) when the key has no entry
 };
 // The rows in the PDF key's order, then the threads of the key that no stitch uses yet.

@@ -146,25 +146,27 @@ std::string signature_of(const std::string& path) {
 int Import_picture_file(const std::string& path, const Import_answers& answers) {
     const auto size = picture_size_of(path);
     if (const int* message = std::get_if<int>(&size)) return refuse(*message);
-    const auto stitches_rows = chart_size_for(std::get<std::pair<int, int>>(size), answers.stitches);
+    const auto stitches_rows =
+        chart_size_for(std::get<std::pair<int, int>>(size), answers.stitches);
     if (!stitches_rows) return refuse(SIZE_OUT_OF_RANGE);
-    if (answers.colours < 1 || answers.colours > chart::SYMBOLS) return refuse(COLOURS_OUT_OF_RANGE);
+    if (answers.colours < 1 || answers.colours > chart::SYMBOLS)
+        return refuse(COLOURS_OUT_OF_RANGE);
 
     import::Reduce_options options;
     options.colours = answers.colours;
     if (!answers.threads.empty()) options.threads = import::find_thread_range(answers.threads);
     options.gauge = current_gauge();
     options.lines = {Dash_line_across, Dash_line_up_down};
-    import::Result<chart::Chart> made = [&] {
-        Working working;
-        return import::chart_from_picture(path, stitches_rows->first, stitches_rows->second,
-                                          options, [&](std::string_view) { working.step(); });
-    }();
-    REDRAW = 1;
-    if (auto* e = std::get_if<import::Error>(&made)) return refuse(message_for(*e));
-    Change_scope change;
-    put_in_place(std::get<chart::Chart>(made), chart_name_for(path));
-    return 0;
+    import::Result<chart::Chart> made = [&] { Working working;
+    return import::chart_from_picture(path, stitches_rows->first, stitches_rows->second, options,
+                                      [&](std::string_view) { working.step(); });
+}
+();
+REDRAW = 1;
+if (auto* e = std::get_if<import::Error>(&made)) return refuse(message_for(*e));
+Change_scope change;
+put_in_place(std::get<chart::Chart>(made), chart_name_for(path));
+return 0;
 }
 
 int Import_picture() {
@@ -214,7 +216,8 @@ int Open_named_file(const std::string& path) {
         center_x = center_y = cursor_x = cursor_y = 0.0f;
         mx = my = 0.0f;
         Begin_change();
-        const int result = load_chart_file(name.c_str(), signature == "CHTV" ? CHART_FILE : PICTURE_FILE);
+        const int result =
+            load_chart_file(name.c_str(), signature == "CHTV" ? CHART_FILE : PICTURE_FILE);
         End_change();
         if (result == 0) Note_chart_saved();
         return result;

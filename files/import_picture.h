@@ -7,8 +7,8 @@
 
 // ---- what the user answers ----
 struct Import_answers {
-    int stitches = 0;          // across; 0 takes the default size for the picture
-    int colours = 12;          // 1..253
+    int stitches = 0;            // across; 0 takes the default size for the picture
+    int colours = 12;            // 1..253
     std::string threads = "dmc"; // a thread range's option value, or "" for free colours
 };
 

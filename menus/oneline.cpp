@@ -172,7 +172,8 @@ bool has_extension(const std::string& name, const char* extension) {
 std::vector<const char*> extensions_of(int TYPE) {
     if (TYPE == CHART_FILE) return {".cht"};
     if (TYPE == ANY_PICTURE)
-        return {".png", ".jpg", ".jpeg", ".webp", ".tif", ".tiff", ".heic", ".heif", ".avif", ".gif"};
+        return {".png",  ".jpg",  ".jpeg", ".webp", ".tif",
+                ".tiff", ".heic", ".heif", ".avif", ".gif"};
     return {".gif"};
 }
 

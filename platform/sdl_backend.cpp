@@ -215,8 +215,7 @@ class Sdl_backend : public Backend {
         for (int k = 0; k < SDL_GetNumVideoDrivers(); ++k) {
             const std::string driver = SDL_GetVideoDriver(k);
             if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
-            if (driver == "wayland" && (runtime_dir == nullptr || runtime_dir[0] == '\0'))
-                continue;
+            if (driver == "wayland" && (runtime_dir == nullptr || runtime_dir[0] == '\0')) continue;
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
             if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
             SDL_Quit();

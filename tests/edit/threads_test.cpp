@@ -44,8 +44,7 @@ struct Threads : ::testing::Test {
     chart::Chart saved(const std::string& name) {
         auto r = chart::read_chart_file(dir + "/" + name + ".CHT");
         EXPECT_TRUE(std::holds_alternative<chart::Chart>(r)) << name;
-        return std::holds_alternative<chart::Chart>(r) ? std::get<chart::Chart>(r)
-                                                       : chart::Chart{};
+        return std::holds_alternative<chart::Chart>(r) ? std::get<chart::Chart>(r) : chart::Chart{};
     }
     std::string bytes(const std::string& name) {
         return test_support::read_file(dir + "/" + name + ".CHT");
@@ -165,8 +164,8 @@ int only_change(const chart::Chart& a, const chart::Chart& b) {
 TEST_F(Threads, TheSymbolsMenuListsTheKeyFirst) {
     const std::string choose_first_row_and_place = "key Alt-S\nkey Down\nkey Enter\nkey Enter\n";
     run(OPEN_ROSE + "shot before.png\nkey Del\n" + save_as("ERASED") + "key Alt-S\nkey Down\n" +
-        "key Enter\nshot chosen.png\nkey Enter\n" + save_as("PLACED") + OPEN_CHECKS +
-        "key Del\n" + save_as("CHECKS") + choose_first_row_and_place + save_as("CHECKS_PLACED"));
+        "key Enter\nshot chosen.png\nkey Enter\n" + save_as("PLACED") + OPEN_CHECKS + "key Del\n" +
+        save_as("CHECKS") + choose_first_row_and_place + save_as("CHECKS_PLACED"));
     const chart::Chart erased = saved("ERASED"), placed = saved("PLACED");
     int first = 0;
     for (int s = chart::SYMBOLS; s >= 1; --s)
@@ -197,7 +196,8 @@ TEST_F(Threads, ALongKeyScrolls) {
     // many.cht is the third chart of the list.
     run("key F2\nkey Down\nkey Down\nkey Down\nkey Enter\n" + save_as("ORIG") +
         "key 20\nshot first.png\nkey End\nshot last.png\nkey Enter\ntype 666\nkey Enter\n"
-        "key Esc\n" + save_as("ADDED"));
+        "key Esc\n" +
+        save_as("ADDED"));
     const chart::Chart orig = saved("ORIG"), added = saved("ADDED");
     ASSERT_GT(rows(orig).size(), 30u);
     int new_symbols = 0;

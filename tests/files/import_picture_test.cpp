@@ -37,12 +37,12 @@ struct Import_dir {
         for (std::size_t at = 0; at < script.size();) {
             const std::size_t end = std::min(script.find('\n', at), script.size());
             const std::string line = script.substr(at, end - at);
-            shots += (line.rfind("shot ", 0) == 0 ? "shot " + home + "/" + line.substr(5) : line) + "\n";
+            shots +=
+                (line.rfind("shot ", 0) == 0 ? "shot " + home + "/" + line.substr(5) : line) + "\n";
             at = end + 1;
         }
         return test_support::run_program(dir, shots,
-                                         {{"GIFCHT_HOME", home}, {"XDG_STATE_HOME", state}},
-                                         args);
+                                         {{"GIFCHT_HOME", home}, {"XDG_STATE_HOME", state}}, args);
     }
     bool recovered() const { return fs::exists(state + "/gifcht/recovered.cht"); }
     std::string state;
@@ -101,12 +101,12 @@ std::string import_script(const std::string& stitches, const std::string& colour
 
 struct Import_case {
     const char* name;
-    const char* source;  // ImageMagick's picture
-    const char* picture; // the file made of it
+    const char* source;   // ImageMagick's picture
+    const char* picture;  // the file made of it
     const char* stitches; // typed, "" for the default
     const char* colours;
-    int threads_downs; // from DMC: 1 Anchor, 2 Madeira, 3 free colours
-    const char* gauge; // gifcht.cfg's stitches and rows per inch
+    int threads_downs;     // from DMC: 1 Anchor, 2 Madeira, 3 free colours
+    const char* gauge;     // gifcht.cfg's stitches and rows per inch
     const char* converter; // the converter's options for the same chart
 };
 

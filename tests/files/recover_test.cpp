@@ -1,7 +1,8 @@
 // The recovery file: every way out of the program with unsaved changes writes the chart
 // to $XDG_STATE_HOME/gifcht/recovered.cht first, byte for byte the chart file F3 would
 // have saved, the previous one kept as recovered-1.cht; no way out without changes writes
-// one. Start-up tells of a recovery file not yet opened, and the File menu opens it. Each case runs the program itself, headless, in a copy of the ready directory.
+// one. Start-up tells of a recovery file not yet opened, and the File menu opens it. Each case runs
+// the program itself, headless, in a copy of the ready directory.
 #include "files/recover.h"
 
 #include <fcntl.h>
@@ -94,8 +95,9 @@ TEST_P(Every_way_out, WritesTheChartAsF3WouldHaveSavedIt) {
 INSTANTIATE_TEST_SUITE_P(
     Recovery, Every_way_out,
     ::testing::Values(Way_out{"F10", "key F10\n"},
-                      Way_out{"QuitConfirmed", "key Alt-F\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\n"
-                                               "key Down\nkey Enter\n"},
+                      Way_out{"QuitConfirmed",
+                              "key Alt-F\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\n"
+                              "key Down\nkey Enter\n"},
                       Way_out{"EscAtAMessage", MESSAGE + "key Esc\n"},
                       Way_out{"DelAtAMessage", MESSAGE + "key Del\n"},
                       Way_out{"RightButtonAtAMessage", MESSAGE + "mouse click right\n"},
@@ -331,9 +333,9 @@ TEST_F(Recovery, IsToldOfAtStartUpAndOpenedFromTheFileMenu) {
 TEST_F(Recovery, OpenedWithF2ItIsNotToldOfAgain) {
     ASSERT_EQ(run("shot fresh.png\n").status, 0);
     ASSERT_EQ(run(EDIT + "key F10\n").status, 0);
-    const auto opened = test_support::run_program(state + "/gifcht",
-                                                  "key Enter\nkey F2\nkey Down\nkey Enter\n",
-                                                  {{"XDG_STATE_HOME", state}, {"GIFCHT_HOME", dir}});
+    const auto opened =
+        test_support::run_program(state + "/gifcht", "key Enter\nkey F2\nkey Down\nkey Enter\n",
+                                  {{"XDG_STATE_HOME", state}, {"GIFCHT_HOME", dir}});
     ASSERT_EQ(opened.status, 0) << opened.output;
     ASSERT_EQ(run("shot next.png\n").status, 0);
     EXPECT_TRUE(same_screen(dir + "/next.png", dir + "/fresh.png"));

@@ -186,10 +186,11 @@ TEST_F(Palette_chooser, SecondUseOpensThePaletteChooserAndStaysOpen) {
 // first lit pixel on its box, relative to where its text starts, is the same.
 TEST(Choosers, DrawTheirTitlesWhereTheyBelong) {
     const std::string dir = test_support::make_ready_dir("choosers");
-    auto run = test_support::run_program(dir, "key Alt-E\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\n"
-                                              "shot colours.png\nkey Esc\n"
-                                              "key Alt-E\nkey Up\nkey Up\nkey Up\nkey Enter\nkey Enter\n"
-                                              "shot palette.png\nkey Esc\nkey Esc\n");
+    auto run =
+        test_support::run_program(dir, "key Alt-E\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\n"
+                                       "shot colours.png\nkey Esc\n"
+                                       "key Alt-E\nkey Up\nkey Up\nkey Up\nkey Enter\nkey Enter\n"
+                                       "shot palette.png\nkey Esc\nkey Esc\n");
     ASSERT_EQ(run.status, 0) << run.output;
     // The first column right of the box's edge x_box with a pixel unlike the box in the
     // title's rows (10 to 17 of the grid area, which starts at row 17).

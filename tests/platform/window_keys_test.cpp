@@ -164,13 +164,24 @@ TEST(WindowKeys, ImportAndThreadsFromTheirControlKeys) {
             fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename());
     ASSERT_EQ(run("convert rose: '" + dir + "/rose.png'"), 0);
     const std::vector<Step> steps = {
-        {"key ctrl+o", "key 15\n"},   {"key Down", "key Down\n"},   {"key Return", "key Enter\n"},
-        {"key Return", "key Enter\n"}, {"key Return", "key Enter\n"}, {"key Return", "key Enter\n"},
-        {"key ctrl+t", "key 20\n"},   {"key Return", "key Enter\n"}, {"key Down", "key Down\n"},
-        {"key Return", "key Enter\n"}, {"type --delay 100 310", "type 310\n"},
-        {"key Return", "key Enter\n"}, {"key Escape", "key Esc\n"},   {"key F3", "key F3\n"},
-        {"key Down", "key Down\n"},   {"key Return", "key Enter\n"},
-        {"type --delay 100 OUT", "type OUT\n"}, {"key Return", "key Enter\n"},
+        {"key ctrl+o", "key 15\n"},
+        {"key Down", "key Down\n"},
+        {"key Return", "key Enter\n"},
+        {"key Return", "key Enter\n"},
+        {"key Return", "key Enter\n"},
+        {"key Return", "key Enter\n"},
+        {"key ctrl+t", "key 20\n"},
+        {"key Return", "key Enter\n"},
+        {"key Down", "key Down\n"},
+        {"key Return", "key Enter\n"},
+        {"type --delay 100 310", "type 310\n"},
+        {"key Return", "key Enter\n"},
+        {"key Escape", "key Esc\n"},
+        {"key F3", "key F3\n"},
+        {"key Down", "key Down\n"},
+        {"key Return", "key Enter\n"},
+        {"type --delay 100 OUT", "type OUT\n"},
+        {"key Return", "key Enter\n"},
     };
     const auto headless = test_support::run_program(dir, script_of(steps));
     ASSERT_EQ(headless.status, 0) << headless.output;

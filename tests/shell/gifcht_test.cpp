@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{"X", "42"}, 1, 1, 0, 0, 0},
                       // A file's name: a dot or a slash, whatever its first letter.
                       Case{{"logo.cht"}, 1, 1, 0, 0, 0, "logo.cht"},
-                      Case{{"N", "/home/knitter/Vine.png"}, 1, 1, 0, 0, 1, "/home/knitter/Vine.png"},
+                      Case{
+                          {"N", "/home/knitter/Vine.png"}, 1, 1, 0, 0, 1, "/home/knitter/Vine.png"},
                       Case{{"./Hearts", "V3"}, 3, 1, 0, 0, 0, "./Hearts"},
                       Case{{"a.gif", "G", "b.gif"}, 1, 1, 0, 1, 0, "b.gif"}),
     [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
