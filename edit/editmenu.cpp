@@ -571,12 +571,12 @@ void black_and_white() {
 
 void Edit_menu() {
     REDRAW = 0;
-    // A monochrome screen's Edit menu shows the threads of the chart as its row 10.
     const int shown = Do_menu(2);
     if (shown != 0 && shown == Rules_menu_row()) {
         Next_row_over_rules(); // moves the cursor alone
         return;
     }
+    // A monochrome screen's Edit menu shows the threads of the chart as its row 10.
     const int option = MONOCHROME && shown == 10 ? 13 : shown;
     // Each operation is one change; the palette chooser records each colour it sets, the
     // black-and-white switch changes only how symbols are shown, and each change made on
