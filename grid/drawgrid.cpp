@@ -145,10 +145,8 @@ void Draw_grid() {
     run_sweep(Sweep::up, q0, H, 240 * H);
 
     setvisualpage(active_page);
-    if (DOSYMBOLS) {
-        Do_symbols();
-        Do_stitch_marks();
-    }
+    if (DOSYMBOLS) Do_symbols();
+    Do_stitch_marks();
     set_mouse(CURSOR_SHOW);
 }
 

@@ -4,6 +4,7 @@
 #include "grid/stitch_marks.h"
 
 #include "chart/stitches.h"
+#include "edit/stitch_keys.h"
 #include "files/chart_adapter.h"
 #include "files/loadsymb.h"
 #include "grid/3dstuff.h"
@@ -82,12 +83,34 @@ void part_stitch(const Grid_extent& e, const chart::Part_stitch& p) {
     }
 }
 
+// The backstitch mode's lattice point, as a small cross in white, and the start of a line
+// begun there, as a small square.
+void lattice_marks(const Grid_extent& e) {
+    int x = 0, y = 0;
+    Lattice_point(&x, &y);
+    const Screen_point p = at(e, x, y);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    setcolor(15);
+    if (near_screen(p)) {
+        line(p.x - 3, p.y, p.x + 3, p.y);
+        line(p.x, p.y - 3, p.x, p.y + 3);
+    }
+    if (!line_started) return;
+    const Screen_point s = at(e, line_start_x, line_start_y);
+    if (!near_screen(s)) return;
+    line(s.x - 2, s.y - 2, s.x + 2, s.y - 2);
+    line(s.x + 2, s.y - 2, s.x + 2, s.y + 2);
+    line(s.x + 2, s.y + 2, s.x - 2, s.y + 2);
+    line(s.x - 2, s.y + 2, s.x - 2, s.y - 2);
+}
+
 } // namespace
 
 void Do_stitch_marks() {
     const chart::Stitch_extras& x = stitch_extras;
-    if (x.parts.empty() && x.lines.empty() && x.knots.empty()) return;
     const Grid_extent e = Snapshot_extent();
+    if (backstitch_mode) lattice_marks(e);
+    if (x.parts.empty() && x.lines.empty() && x.knots.empty()) return;
     setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
     for (const chart::Part_stitch& p : x.parts)
         part_stitch(e, p);

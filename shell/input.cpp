@@ -14,6 +14,7 @@
 #include "edit/editmenu.h"
 #include "edit/infostuf.h"
 #include "edit/rowrules.h"
+#include "edit/stitch_keys.h"
 #include "edit/threads.h"
 #include "edit/undo.h"
 #include "files/encoder.h"
@@ -695,6 +696,9 @@ void Process_input() {
         Tidy_history();
         Check_row_rules();
     }
+    // The keys of part stitches, backstitch, knots and beads, and those the backstitch
+    // mode takes for itself.
+    if (Stitch_key(key_input)) return;
     if (const Command* command = command_for(key_input)) {
         if (command->marker == Marker::leaves) leave_menu_bar();
         command->run(key_input);
