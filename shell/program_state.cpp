@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "edit/stitch_keys.h"
 #include "edit/undo.h"
 #include "files/loadsymb.h"
 #include "grid/3dstuff.h"
@@ -236,6 +237,12 @@ std::vector<Kept> start_values() {
     keep(values, scale_rows_up);
     keep(values, scale_cols_down);
     keep(values, scale_cols_up);
+    keep(values, backstitch_mode);
+    keep(values, lattice_dx);
+    keep(values, lattice_dy);
+    keep(values, line_started);
+    keep(values, line_start_x);
+    keep(values, line_start_y);
     return values;
 }
 

@@ -210,6 +210,8 @@ const char* const left_out[] = {
     "end_drawing_j", "scu", "scd", "sru", "srd", "row_up_char", "row_down_char",
     "col_up_char", "col_down_char", "text_0_height", "text_0_width", "text_2_height",
     "text_2_width", "max_x_screen", "max_y_screen", "X_MAX", "Y_MAX",
+    // The backstitch mode's place on the half-stitch lattice and the line begun there.
+    "backstitch_mode", "lattice_dx", "lattice_dy", "line_started", "line_start_x", "line_start_y",
     // The mouse and its hot zones.
     "LEFTIE_MOUSE", "mouse_movement_x", "mouse_movement_y", "x_move", "y_move",
     "HIT_LEFT_BUTTON", "HIT_RIGHT_BUTTON", "LEFT_BUTTON_DOWN", "RIGHT_BUTTON_DOWN",
