@@ -145,11 +145,15 @@ int load_chart_source(chart::Byte_source& src, int FUNCTION) {
         if (header.has_version) VERSION = header.version;
         chart::Chart palette_only = Take_chart_snapshot(With_stitches::no).chart;
         palette_only.palette = c.palette;
+        palette_only.extras = stitch_extras; // as they are, not cut to the chart's extent
         Put_chart_settings(palette_only);
     };
     options.on_settings = [&](const chart::Chart& c) {
+        // The key, the stitches that are not full crosses and the pattern settings come
+        // after the image data: until a row of it is in the grid they are the open chart's.
         chart::Chart settings = c;
-        settings.key = thread_key; // the key comes after the image data
+        settings.key = thread_key;
+        settings.extras = stitch_extras;
         settings.pattern = pattern_settings;
         Put_chart_settings(settings);
         Image_width = c.width;

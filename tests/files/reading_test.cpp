@@ -229,6 +229,34 @@ TEST_F(Decoder, DataThatEndsEarlyKeepsTheGridAsItWas) {
     }
 }
 
+// A chart file whose image data gives no row leaves the chart that was open whole: its
+// stitches, and what lies after them in its file (the thread key, the stitches that are
+// not full crosses, the pattern settings).
+TEST_F(Decoder, AChartFileWithoutRowsLeavesTheOpenChartWhole) {
+    chart::Chart open = chart::blank_chart(4, 3);
+    open.stitches = noisy_pixels(4, 3, 16, 5);
+    open.key[2] = chart::Thread{"DMC", "310", "Black", {0, 0, 0}};
+    open.extras.knots.push_back({1, 1, chart::Knot_kind::bead, 2});
+    open.pattern.title = "The open one";
+    ASSERT_EQ(load_bytes(chart::write_chart(open, chart::File_kind::chart), 11), 0);
+    const chart::Thread_key key = thread_key;
+    const chart::Stitch_extras extras = stitch_extras;
+    const chart::Pattern_settings pattern = pattern_settings;
+    ASSERT_FALSE(extras.empty());
+
+    chart::Chart empty = chart::blank_chart(5, 5);
+    Bytes file = chart::write_chart(empty, chart::File_kind::chart);
+    const size_t data = 13 + 48 + 10 + 259; // after the settings block: the code size
+    file.resize(data);
+    file.insert(file.end(), {2, 2, 0x05, 0x00, 0, ';'}); // the end code alone
+    EXPECT_EQ(load_bytes(file, 11), 0);
+    EXPECT_EQ(grid_rows_loaded(), 0);
+    EXPECT_EQ(grid_picture(), open.stitches);
+    EXPECT_EQ(thread_key, key);
+    EXPECT_EQ(stitch_extras, extras);
+    EXPECT_EQ(pattern_settings, pattern);
+}
+
 TEST_F(Decoder, DataCutOffInsideARowKeepsTheRowsBefore) {
     Bytes pixels = noisy_pixels(20, 10, 16, 3);
     Bytes file = giflib_encode({20, 10, 16, false, false, false, pixels, {}});
