@@ -59,10 +59,12 @@ Result<Chart> read_from(Byte_source& in, const Read_options& options) {
 
     if (options.keep_stitches) c.stitches.assign(static_cast<size_t>(c.width) * c.height, 0);
     int rows = 0;
+    bool short_row = false; // the last row given stopped before the chart's width
     const bool interlaced = h.image.interlaced;
     auto place_row = [&](std::span<const uint8_t> row, bool) {
         const int y = interlaced ? interlaced_row(rows, c.height) : rows;
         ++rows;
+        short_row = row.size() < static_cast<size_t>(c.width);
         if (y < c.height) {
             if (options.on_row) options.on_row(y, row);
             if (options.keep_stitches) {
@@ -77,6 +79,12 @@ Result<Chart> read_from(Byte_source& in, const Read_options& options) {
     if (d.end == Decode_end::no_memory) return error(Error_code::no_memory);
     if (d.end != Decode_end::complete) return error(Error_code::no_pixels);
     if (rows == 0) return error(Error_code::no_rows);
+    if (options.whole_image && (rows < c.height || short_row)) {
+        // The row in which the data ends: the first one it did not fill.
+        const int ends_in = short_row ? rows : rows + 1;
+        return error(Error_code::cut_short, interlaced ? ends_in : std::min(ends_in, c.height),
+                     c.height);
+    }
     if (as_chart) {
         Trailing_blocks blocks = read_trailing_blocks(in, c.width, c.height);
         c.key = std::move(blocks.key);

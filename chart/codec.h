@@ -31,6 +31,7 @@ enum class Error_code {
     too_wide,      // more than MAX_WIDTH stitches
     no_pixels,     // an image without pixels, or damaged image data
     no_rows,       // image data that ends (or holds the end code) before its first row
+    cut_short,     // image data that ends before its last row, when the whole is asked for
     bad_code_size, // a code size outside 2..9
     no_memory,
 };
@@ -40,8 +41,9 @@ struct Error {
     Error_code code;
     std::string path{};   // the file read by name; empty for bytes in memory
     int system_error = 0; // cannot_open: the errno the system gave
-    int found = 0;        // too_high: the rows; too_wide: the stitches across
-    int limit = 0;        // too_high: MAX_HEIGHT; too_wide: MAX_WIDTH
+    int found = 0; // too_high: the rows; too_wide: the stitches across; cut_short: the row
+                   // (1 the top) in which the data ends
+    int limit = 0; // too_high: MAX_HEIGHT; too_wide: MAX_WIDTH; cut_short: the rows
 };
 
 template <class T> using Result = std::variant<T, Error>;
@@ -83,6 +85,9 @@ struct Read_options {
     bool keep_stitches = true;
     // The decoder's buffers, for a caller that reads file after file.
     Decode_memory* memory = nullptr;
+    // Whether image data that ends before its last row is refused (cut_short) rather than
+    // read as far as it goes, the rest of the chart empty.
+    bool whole_image = false;
 };
 // Reads a picture or chart file from the source as read_chart does, with the options.
 // The hooks have been called as far as the read went when it fails.

@@ -128,8 +128,11 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
         progress.step("reading the chart");
         auto bytes = input.bytes();
         if (auto* e = std::get_if<import::Error>(&bytes)) return failure_of(*e, o.input);
-        chart::Result<chart::Chart> read =
-            chart::read_chart(std::get<std::span<const uint8_t>>(bytes));
+        // A chart cut short is refused: its missing rows would print as empty stitches.
+        chart::Byte_source source(std::get<std::span<const uint8_t>>(bytes));
+        chart::Read_options whole;
+        whole.whole_image = true;
+        chart::Result<chart::Chart> read = chart::read_chart(source, whole);
         if (auto* e = std::get_if<chart::Error>(&read)) return failure_of(*e, o.input);
         if (!o.reduction_given.empty()) {
             std::string names;

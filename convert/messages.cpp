@@ -32,6 +32,9 @@ std::string chart_text(const chart::Error& e) {
         return "the picture has no pixels or its image data is damaged";
     case Error_code::no_rows:
         return "the picture's image data ends before its first row";
+    case Error_code::cut_short:
+        return "the chart is cut short: its image data ends in row " + std::to_string(e.found) +
+               " of " + std::to_string(e.limit);
     case Error_code::bad_code_size:
         return "the image data has a code size outside 2 to 9";
     case Error_code::no_memory:

@@ -120,6 +120,7 @@ int open_message(chart::Error_code code) {
     case chart::Error_code::no_rows:
         return 0; // nothing reached the grid, which keeps the chart it had
     case chart::Error_code::no_pixels:
+    case chart::Error_code::cut_short: // never asked for: the open command keeps what is there
     case chart::Error_code::bad_code_size:
     case chart::Error_code::no_memory:
         break;

@@ -283,6 +283,32 @@ TEST(Key_block, SettingsUnknownOrOutOfRangeArePassedOverAndTheRestKept) {
     }
 }
 
+TEST(Reader, AskedForTheWholeImageRefusesDataThatEndsBeforeTheLastRow) {
+    const Chart c = settled_chart(40, 30, 12);
+    const Bytes file = chart::write_chart(c, File_kind::chart);
+    const size_t data = code_size_at(File_kind::chart);
+    chart::Read_options whole;
+    whole.whole_image = true;
+    int last_row = 0;
+    for (const size_t keep : {data + 200, data + (file.size() - data) / 2, file.size() - 8}) {
+        SCOPED_TRACE(keep);
+        const Bytes cut(file.begin(), file.begin() + static_cast<long>(keep));
+        chart::Byte_source in(cut);
+        const auto r = chart::read_chart(in, whole);
+        ASSERT_TRUE(std::holds_alternative<chart::Error>(r));
+        const chart::Error& e = std::get<chart::Error>(r);
+        EXPECT_EQ(e.code, chart::Error_code::cut_short);
+        EXPECT_EQ(e.limit, 30);
+        EXPECT_GT(e.found, last_row); // the more data, the later the row it ends in
+        EXPECT_LE(e.found, 30);
+        last_row = e.found;
+        // Read as far as it goes when the whole is not asked for.
+        EXPECT_EQ(read_ok(cut).height, 30);
+    }
+    chart::Byte_source in(file);
+    EXPECT_TRUE(std::holds_alternative<Chart>(chart::read_chart(in, whole)));
+}
+
 TEST(Key_block, TabsAndLineEndsInNamesBecomeBlanks) {
     chart::Thread_key key{};
     key[7] = chart::Thread{"My\tbrand", "12\n3", "Sky blue", {1, 2, 3}};

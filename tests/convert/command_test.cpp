@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -317,6 +318,60 @@ TEST_F(CommandTest, ChartFileIsTakenAsItStands) {
     auto rows = csv_rows(test_support::read_file(dir_ + "/a.csv"));
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[1][2], "Anchor");
+}
+
+// A chart file whose image data stops before its last row is refused with the row it ends
+// in, and nothing is written; gifcht's open command still shows the rows that are there.
+TEST_F(CommandTest, AChartFileCutShortIsRefusedWithTheRowItEndsIn) {
+    magick("rose:", "rose.png");
+    ASSERT_EQ(run("--threads dmc --colours 6 rose.png whole.cht").status, 0);
+    const chart::Chart whole = read_chart(dir_ + "/whole.cht");
+    ASSERT_EQ(whole.height, 46);
+    const std::string bytes = test_support::read_file(dir_ + "/whole.cht");
+    // The image data runs from the end of the settings block (13 + 48 + 10 + 259 bytes in)
+    // to the key block.
+    const size_t data = 13 + 48 + 10 + 259, key = bytes.find("GIFCHTKY") - 3;
+    ASSERT_LT(data + 100, key);
+    std::set<int> rows_named;
+    for (const size_t keep : {data + 40, data + (key - data) / 2, key - 12}) {
+        SCOPED_TRACE(keep);
+        test_support::write_file(dir_ + "/cut.cht", bytes.substr(0, keep));
+        for (const char* out : {"cut.png", "cut.pdf", "cut.csv", "again.cht"}) {
+            const Result r = run(std::string("cut.cht ") + out);
+            EXPECT_EQ(r.status, 1) << out;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(r.err, m,
+                                         std::regex("gifcht-convert: cut\\.cht: the chart is cut "
+                                                    "short: its image data ends in row (\\d+) of "
+                                                    "46\n")))
+                << r.err;
+            rows_named.insert(std::stoi(m[1]));
+            EXPECT_FALSE(fs::exists(dir_ + "/" + out)) << out;
+        }
+    }
+    EXPECT_EQ(rows_named.size(), 3u) << "each cut ends in a row of its own";
+
+    // gifcht opens the same file, and saved again it holds the rows that were there.
+    std::string ready = test_support::make_ready_dir("convert_cut_gifcht");
+    test_support::write_file(ready + "/CUT.CHT", bytes.substr(0, data + (key - data) / 2));
+    const auto program = test_support::run_program(
+        ready, "key F2\nkey Down\nkey Enter\nkey F3\nkey Down\nkey Enter\ntype kept\nkey Enter\n");
+    ASSERT_EQ(program.status, 0) << program.output;
+    const chart::Chart kept = read_chart(ready + "/KEPT.CHT");
+    ASSERT_EQ(kept.width, whole.width);
+    ASSERT_EQ(kept.height, whole.height);
+    // The rows read are the chart's, the row the data ends in is partly there, and the
+    // rest are empty.
+    int first_differing = 0;
+    while (first_differing < kept.height &&
+           std::equal(kept.stitches.begin() + first_differing * kept.width,
+                      kept.stitches.begin() + (first_differing + 1) * kept.width,
+                      whole.stitches.begin() + first_differing * whole.width))
+        ++first_differing;
+    EXPECT_GT(first_differing, 1);
+    EXPECT_LT(first_differing, kept.height - 1);
+    EXPECT_TRUE(std::all_of(kept.stitches.begin() + (first_differing + 1) * kept.width,
+                            kept.stitches.end(), [](uint8_t v) { return v == 0; }));
 }
 
 // The picture file shows each stitch in the screen colour its thread has in the chart: the
