@@ -1,22 +1,13 @@
-// The screen palette chosen for a chart's threads, against the program's own EGA colours.
+// The screen palette chosen for a chart's threads, in the EGA colours a chart's palette
+// can hold.
 #include "import/screen_colours.h"
 
 #include <gtest/gtest.h>
 
 #include "chart/ega.h"
 #include "import/picture.h"
-#include "platform/graphics.h"
 
 namespace {
-
-TEST(EgaRgb, SameAsTheProgramsScreen) {
-    for (int v = 0; v < 64; ++v) {
-        uint8_t rgb[3];
-        ega_rgb(v, rgb);
-        chart::Rgb ours = chart::rgb_of_ega(v);
-        EXPECT_EQ(ours, (chart::Rgb{rgb[0], rgb[1], rgb[2]})) << v;
-    }
-}
 
 TEST(EgaRgb, SettableColoursAreThoseTheReaderStores) {
     int settable = 0;

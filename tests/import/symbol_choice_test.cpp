@@ -7,13 +7,13 @@
 #include <set>
 
 #include "chart/symbols.h"
-#include "platform/fonts.h"
+#include "platform/font_tables.h"
 
 namespace {
 
 int dots_apart(int k1, int k2) {
-    const uint8_t* a = bitmap_font_glyph(chart::symbol_code(k1));
-    const uint8_t* b = bitmap_font_glyph(chart::symbol_code(k2));
+    const uint8_t* a = font_tables::bitmap_rows[chart::symbol_code(k1)];
+    const uint8_t* b = font_tables::bitmap_rows[chart::symbol_code(k2)];
     int d = 0;
     for (int row = 0; row < 8; ++row)
         d += std::popcount(static_cast<unsigned>(a[row] ^ b[row]));

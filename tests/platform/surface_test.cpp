@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ega.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
@@ -166,6 +167,16 @@ TEST_F(Surface, PaletteEntriesShowTheirEgaColour) {
     palettetype p;
     getpalette(&p);
     EXPECT_EQ(p.colors[3], 58);
+}
+
+// The chart library's EGA colours (for picture import and the converter's outputs) are
+// the ones the screen shows.
+TEST(SurfaceColours, EgaColoursAreTheChartLibrarys) {
+    for (int v = 0; v < 64; ++v) {
+        uint8_t rgb[3];
+        ega_rgb(v, rgb);
+        EXPECT_EQ(chart::rgb_of_ega(v), (chart::Rgb{rgb[0], rgb[1], rgb[2]})) << v;
+    }
 }
 
 TEST(SurfaceMono, MonochromeModesStoreBlackAndWhite) {
