@@ -279,7 +279,10 @@ std::vector<Thread_row> Thread_rows() {
     const chart::Chart c = Take_chart_snapshot().chart;
     std::vector<Thread_row> rows;
     std::vector<bool> listed(chart::SYMBOLS + 1, false);
-    for (const pattern::Key_line& line : pattern::key_lines(c)) {
+    // The order of the key that PRINT's PDF pattern gives this chart.
+    pattern::Options options;
+    static_cast<chart::Pattern_settings&>(options) = c.pattern;
+    for (const pattern::Key_line& line : pattern::ordered_key(c, options)) {
         Thread_row row;
         row.symbol = line.symbol;
         row.stitches = line.stitches;

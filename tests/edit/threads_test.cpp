@@ -50,7 +50,11 @@ struct Threads : ::testing::Test {
         return test_support::read_file(dir + "/" + name + ".CHT");
     }
     // The rows of the threads screen, in the order of the PDF's key.
-    std::vector<pattern::Key_line> rows(const chart::Chart& c) { return pattern::key_lines(c); }
+    std::vector<pattern::Key_line> rows(const chart::Chart& c) {
+        pattern::Options options;
+        static_cast<chart::Pattern_settings&>(options) = c.pattern;
+        return pattern::ordered_key(c, options);
+    }
 };
 
 long count(const chart::Chart& c, int symbol) {
