@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "chart/stitches.h"
 #include "edit/undo.h"
+#include "files/chart_adapter.h"
+#include "files/loadsymb.h"
 #include "grid/findrow.h"
 #include "grid/viewbox.h"
 #include "grid/viewscale.h"
@@ -160,6 +163,44 @@ int draw_plain_row(const unsigned char* row, int y, int nx) {
     return 0;
 }
 
+// The stitches beyond the full crosses over a canvas drawn stitch for stitch (nx by ny
+// pixels each, no column or row added or dropped), as well as whole stitches can show
+// them: an empty stitch with part stitches takes their colour, and the stitches a
+// backstitch line runs along, and those a knot or bead sits in, take the thread's.
+void overlay_extras(int nx, int ny) {
+    const chart::Stitch_extras& e = stitch_extras;
+    if (e.parts.empty() && e.lines.empty() && e.knots.empty()) return;
+    const Grid_extent chart_at = Snapshot_extent();
+    const int top = picture_top();
+    const auto fill = [&](int i, int j, int symbol) {
+        if (i < start_drawing_i || i > end_drawing_i || j < start_drawing_j || j > end_drawing_j)
+            return;
+        const int c = symbol_table[symbol].symbol_color & 0x0F;
+        const int x0 = (i - start_drawing_i) * nx, y0 = top + (j - start_drawing_j) * ny;
+        for (int y = y0; y < y0 + ny && y <= VIDEO_LAST_ROW; ++y)
+            for (int x = x0; x < x0 + nx && x < 640; ++x)
+                Plot_point(x, y, c);
+    };
+    // A lattice point (half stitches from the chart's corner) to the stitch it lies in,
+    // the one below and right of a corner.
+    const auto point = [&](int hx, int hy, int symbol) {
+        fill(chart_at.first_i + std::min(hx / 2, chart_at.last_i - chart_at.first_i),
+             chart_at.first_j + std::min(hy / 2, chart_at.last_j - chart_at.first_j), symbol);
+    };
+    for (const chart::Part_stitch& p : e.parts) {
+        const int i = chart_at.first_i + p.x, j = chart_at.first_j + p.y;
+        if (j >= 0 && j < GRID_ROWS && i >= 0 && i < GRID_COLS && grid_row(j)[i] == 0)
+            fill(i, j, p.symbol);
+    }
+    for (const chart::Backstitch& l : e.lines) {
+        const int steps = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
+        for (int s = 0; s <= steps; ++s)
+            point(l.x1 + (l.x2 - l.x1) * s / steps, l.y1 + (l.y2 - l.y1) * s / steps, l.symbol);
+    }
+    for (const chart::Knot& k : e.knots)
+        point(k.x, k.y, k.symbol);
+}
+
 } // namespace
 
 // ---- the drawing window ----
@@ -296,6 +337,7 @@ int Show_new_size(int what_to_do, int now, int now_2, int mode) {
         if (drop_rows) k += extra_skip(k, now, now_2);
         ++k;
     }
+    if (what_to_do == 0 && scu == 0 && scd == 0 && sru == 0 && srd == 0) overlay_extras(nx, ny);
     sound(500);
     delay(500);
     nosound();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "chart/stitches.h"
+#include "files/loadsymb.h"
 #include "view_fixture.h"
 
 namespace {
@@ -106,6 +108,31 @@ TEST_F(Canvas, StitchesAreVByHPixelsAndEmptyOnesStayBlack) {
     EXPECT_EQ(lit_in_row(y0 + 2), 57); // the empty stitch's three pixels
     EXPECT_EQ(canvas_pixel(6, y0 + 2), 0);
     EXPECT_EQ(lit_in_row(y0 + 20), 0); // ten rows of two pixels
+}
+
+// Over the stitches: an empty stitch with a part stitch in its colour, the stitches a
+// backstitch runs along in its thread's, the stitch of a bead in its; without them the
+// canvas is what it was.
+TEST_F(Canvas, ThePartStitchesLinesAndBeadsShowInTheirStitches) {
+    place_picture(20, 10, 310, 235);
+    Find_row(236);
+    this_row[312] = 0; // stitch (2, 1) of the chart: empty, with a part stitch
+    window_on_picture();
+    const int y0 = picture_top();
+    ASSERT_EQ(Show_new_size(0, 0, 0, 10), 0);
+    EXPECT_EQ(canvas_pixel(2, y0 + 1), 0);
+    stitch_extras.parts = {{2, 1, chart::Part_kind::half, chart::Corner::top_left, 9}};
+    // Along the top edge of row 5 from stitch 4 to stitch 7; a bead in stitch (15, 8).
+    stitch_extras.lines = {{8, 10, 16, 10, 11, 0}};
+    stitch_extras.knots = {{31, 17, chart::Knot_kind::bead, 13}};
+    ASSERT_EQ(Show_new_size(0, 0, 0, 10), 0);
+    EXPECT_EQ(canvas_pixel(2, y0 + 1), 9);
+    for (int x = 4; x <= 7; ++x)
+        EXPECT_EQ(canvas_pixel(x, y0 + 5), 11) << x;
+    EXPECT_EQ(canvas_pixel(8, y0 + 5), 11); // the line's end point, in the stitch after it
+    EXPECT_EQ(canvas_pixel(9, y0 + 5), view_test::pattern_stitch(319, 240));
+    EXPECT_EQ(canvas_pixel(15, y0 + 8), 13);
+    stitch_extras = {};
 }
 
 TEST_F(Canvas, ScaleFactorsRepeatAndSkipStitches) {
