@@ -127,7 +127,7 @@ std::string bobbin_csv_lines(const chart::Chart& chart) {
     const chart::Pattern_settings& settings = chart.pattern;
     if (settings.colourwork.kind != chart::Colourwork_kind::intarsia) return "";
     const std::optional<double> yarn_per_stitch_cm = settings.yarn_per_stitch_cm;
-    std::string out = "bobbin,symbol,index,stitches,first row,last row,yarn m\n";
+    std::string out = "bobbin,symbol,index,stitches,first_row,last_row,yarn_m\n";
     for (const chart::Bobbin& b :
          chart::bobbins(chart, settings.knitting == chart::Knitting::round)) {
         std::string yarn;

@@ -35,7 +35,7 @@ std::vector<uint8_t> picture_file_bytes(const chart::Chart& chart);
 std::string csv_text(const chart::Chart& chart);
 
 // The bobbins of an intarsia chart (by its pattern settings), for the end of the key: the
-// header line "bobbin,symbol,index,stitches,first row,last row,yarn m", then one line per
+// header line "bobbin,symbol,index,stitches,first_row,last_row,yarn_m", then one line per
 // bobbin in knitting order, rows counted from the bottom, the yarn (with both ends) only
 // when the yarn per stitch is known. Nothing for a chart without intarsia.
 std::string bobbin_csv_lines(const chart::Chart& chart);

@@ -82,7 +82,7 @@ TEST_F(ColourworkCommand, IntarsiaKeyListsEveryBobbinAfterTheColours) {
         colour_stitches += std::stol(line.substr(line.rfind(',', strands - 1) + 1));
         ++colours;
     }
-    EXPECT_EQ(line, "bobbin,symbol,index,stitches,first row,last row,yarn m");
+    EXPECT_EQ(line, "bobbin,symbol,index,stitches,first_row,last_row,yarn_m");
     EXPECT_LE(colours, 6);
     const std::vector<chart::Bobbin> bobbins = chart::bobbins(chart, false);
     size_t n = 0;
