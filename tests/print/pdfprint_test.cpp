@@ -160,4 +160,34 @@ TEST(PdfPatternItem, AChartWithThreadsGivesTheSamePatternAsTheConverter) {
     fs::remove_all(dir);
 }
 
+// A chart of knitting colourwork keeps its rules in the chart file: gifcht prints it as the
+// converter does, the rules stated and the bobbins listed.
+TEST(PdfPatternItem, AColourworkChartGivesTheSamePatternAsTheConverter) {
+    struct Case {
+        const char* options;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--colourwork stranded --knitting round", "Stranded colourwork"},
+                          Case{"--colourwork intarsia --yarn-per-stitch 1.5", "Bobbins: "}}) {
+        SCOPED_TRACE(c.options);
+        const std::string dir = test_support::make_ready_dir("pdf_pattern_colourwork");
+        const std::string convert = std::string(GIFCHT_BINARY_DIR) + "/gifcht-convert";
+        ASSERT_EQ(pdf_reader::run("convert rose: '" + dir + "/in.png'").status, 0);
+        auto made = pdf_reader::run(convert + " " + c.options + " --stitches 40 '" + dir +
+                                    "/in.png' '" + dir + "/KNIT.CHT'");
+        ASSERT_EQ(made.status, 0) << made.output;
+        made = pdf_reader::run(convert + " '" + dir + "/KNIT.CHT' '" + dir + "/expected.pdf'");
+        ASSERT_EQ(made.status, 0) << made.output;
+        const auto run = test_support::run_program(
+            dir, std::string("key F2\nkey Down\nkey Enter\n") + PDF_PATTERN + "key Enter\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string pdf = dir + "/KNIT.PDF";
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::string text = pdf_reader::page_text(pdf, 0, true);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_EQ(text, pdf_reader::page_text(dir + "/expected.pdf", 0, true));
+        fs::remove_all(dir);
+    }
+}
+
 } // namespace
