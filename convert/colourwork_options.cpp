@@ -1,6 +1,5 @@
 // The options of knitting colourwork, in the converter's option table.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "convert/options.h"
@@ -32,9 +31,7 @@ void add_colourwork_options(std::vector<Option_spec>& t) {
     using chart::Colourwork_kind;
     t.push_back({"colourwork", "KIND", "stranded or intarsia knitting: the chart keeps its rules",
                  [](Options& o, V v) -> std::optional<Value_error> {
-                     std::string k(v);
-                     for (char& c : k)
-                         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                     const std::string k = lower_case(v);
                      if (k == "stranded")
                          o.reduce.colourwork.kind = Colourwork_kind::stranded;
                      else if (k == "intarsia")

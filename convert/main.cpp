@@ -1,7 +1,6 @@
 // gifcht-convert: any picture in, a chart in real thread colours out.
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -78,10 +77,7 @@ std::variant<std::vector<int>, Failure> owned_threads_of(const std::string& path
 
 bool has_oxs_extension(const std::string& path) {
     if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".oxs";
+    return convert::lower_case(path.substr(path.size() - 4)) == ".oxs";
 }
 
 // An OXS pattern: named .oxs, or XML whose root element is a chart.
@@ -185,10 +181,11 @@ output_bytes(const convert::Options& o, const chart::Chart& c, Progress& progres
         return std::vector<uint8_t>(text.begin(), text.end());
     }
     case convert::Output_kind::pdf: {
-        auto pdf = pattern::make_pattern(c, convert::pattern_options_for(c, o), [&](int done, int total) {
-            progress.step("writing the pattern, page " + std::to_string(done) + " of " +
-                          std::to_string(total));
-        });
+        auto pdf =
+            pattern::make_pattern(c, convert::pattern_options_for(c, o), [&](int done, int total) {
+                progress.step("writing the pattern, page " + std::to_string(done) + " of " +
+                              std::to_string(total));
+            });
         if (auto* e = std::get_if<pattern::Error>(&pdf)) return failure_of(*e, o.output);
         return std::get<std::vector<uint8_t>>(std::move(pdf));
     }

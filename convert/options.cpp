@@ -11,14 +11,25 @@
 
 namespace convert {
 
-namespace {
-
-std::string lower(std::string_view s) {
+std::string lower_case(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
+
+std::string thread_range_choices(bool default_marked) {
+    std::string out;
+    const auto ranges = import::thread_ranges();
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        out += ranges[i].id;
+        if (i == 0 && default_marked) out += " (default)";
+        out += i + 1 < ranges.size() ? ", " : " or ";
+    }
+    return out + "none";
+}
+
+namespace {
 
 std::optional<Value_error> set_count(int& field, std::string_view value, int low, int high,
                                      std::string_view what) {
@@ -96,20 +107,20 @@ std::vector<Option_spec> make_table() {
                  [](Options& o, V v) {
                      return set_count(o.reduce.colours, v, 1, chart::SYMBOLS, "colours");
                  }});
-    t.push_back({"threads", "RANGE",
-                 "dmc (default), anchor, madeira or none (free colours, the default with "
-                 "--knitting)",
-                 [](Options& o, V v) -> std::optional<Value_error> {
-                     std::string id = lower(v);
-                     o.threads_given = true;
-                     if (id == "none") {
-                         o.reduce.threads.reset();
-                         return std::nullopt;
-                     }
-                     o.reduce.threads = import::find_thread_range(id);
-                     if (!o.reduce.threads) return "must be dmc, anchor, madeira or none";
-                     return std::nullopt;
-                 }});
+    static const std::string threads_help =
+        thread_range_choices(true) + " (free colours, the default with --knitting)";
+    t.push_back(
+        {"threads", "RANGE", threads_help, [](Options& o, V v) -> std::optional<Value_error> {
+             std::string id = lower_case(v);
+             o.threads_given = true;
+             if (id == "none") {
+                 o.reduce.threads.reset();
+                 return std::nullopt;
+             }
+             o.reduce.threads = import::find_thread_range(id);
+             if (!o.reduce.threads) return "must be " + thread_range_choices(false);
+             return std::nullopt;
+         }});
     t.push_back({"only", "FILE",
                  "choose only among these threads: numbers one a line (# comments), or the "
                  ".csv key of an earlier chart",
@@ -120,7 +131,7 @@ std::vector<Option_spec> make_table() {
                  }});
     t.push_back({"dither", "MODE", "none (default) or fs (Floyd-Steinberg in linear light)",
                  [](Options& o, V v) -> std::optional<Value_error> {
-                     std::string m = lower(v);
+                     std::string m = lower_case(v);
                      if (m != "none" && m != "fs") return "must be none or fs";
                      o.reduce.dither = m == "fs";
                      return std::nullopt;
@@ -165,7 +176,7 @@ void settle_defaults(Options& o) {
         o.pattern.knitting = pattern::Knitting::flat;
     const bool knitted = o.pattern.knitting != pattern::Knitting::none;
     if (!o.threads_given && (!knitted || !o.only_file.empty()))
-        o.reduce.threads = import::find_thread_range("dmc");
+        o.reduce.threads = import::thread_ranges().front();
 }
 
 // Text broken at blanks into lines of at most width characters, the later lines indented.
@@ -195,7 +206,7 @@ std::optional<Output_kind> output_kind(std::string_view path) {
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-    std::string ext = lower(name.substr(dot + 1));
+    std::string ext = lower_case(name.substr(dot + 1));
     if (ext == "cht") return Output_kind::chart;
     if (ext == "gif") return Output_kind::picture;
     if (ext == "png") return Output_kind::png;
@@ -247,7 +258,7 @@ std::optional<double> length_inches(std::string_view text) {
         double per_inch;
     };
     const Unit units[] = {{"in", 1.0}, {"cm", 2.54}, {"mm", 25.4}};
-    std::string t = lower(text);
+    std::string t = lower_case(text);
     for (const Unit& u : units)
         if (t.size() > u.suffix.size() && t.ends_with(u.suffix)) {
             auto n = decimal_number(std::string_view(t).substr(0, t.size() - u.suffix.size()));

@@ -73,6 +73,13 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
 
 std::string help_text();
 
+// The thread ranges --threads takes, from the range tables, then "none": "dmc, anchor,
+// madeira or none" (with "(default)" after the first, the default range, when marked).
+std::string thread_range_choices(bool default_marked);
+
+// The text with A to Z as a to z: option values are taken in any case.
+std::string lower_case(std::string_view text);
+
 // The options of knitting colourwork (colourwork_options.cpp), appended to the table, and
 // what follows from them once the whole command line is read: the defaults that depend on
 // other options (six colours, a float of an inch at the gauge), and the options that do

@@ -1,6 +1,5 @@
 // The options of the PDF pattern, in the converter's option table.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "convert/options.h"
@@ -8,13 +7,6 @@
 namespace convert {
 
 namespace {
-
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // A decimal number from low to high, or what is wrong with the text.
 std::optional<Value_error> set_decimal(double& field, std::string_view value, double low,
@@ -32,7 +24,7 @@ void add_pattern_options(std::vector<Option_spec>& t) {
     using V = std::string_view;
     t.push_back({"paper", "SIZE", "pattern paper: a4 (default) or letter",
                  [](Options& o, V v) -> std::optional<Value_error> {
-                     const std::string p = lowered(v);
+                     const std::string p = lower_case(v);
                      if (p != "a4" && p != "letter") return "must be a4 or letter";
                      o.pattern.paper = p == "a4" ? pattern::Paper::a4 : pattern::Paper::letter;
                      return std::nullopt;
@@ -44,7 +36,7 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                  }});
     t.push_back({"style", "STYLE", "colour (default), symbols or both",
                  [](Options& o, V v) -> std::optional<Value_error> {
-                     const std::string s = lowered(v);
+                     const std::string s = lower_case(v);
                      if (s == "colour" || s == "color")
                          o.pattern.style = pattern::Style::colour;
                      else if (s == "symbols")
@@ -90,7 +82,7 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                  }});
     t.push_back({"key-order", "ORDER", "the key's order: number (default), symbol or count",
                  [](Options& o, V v) -> std::optional<Value_error> {
-                     const std::string k = lowered(v);
+                     const std::string k = lower_case(v);
                      if (k == "number")
                          o.pattern.key_order = pattern::Key_order::number;
                      else if (k == "symbol")
@@ -103,7 +95,7 @@ void add_pattern_options(std::vector<Option_spec>& t) {
                  }});
     t.push_back({"knitting", "WAY", "flat or round: rows numbered from the bottom",
                  [](Options& o, V v) -> std::optional<Value_error> {
-                     const std::string k = lowered(v);
+                     const std::string k = lower_case(v);
                      if (k == "flat")
                          o.pattern.knitting = pattern::Knitting::flat;
                      else if (k == "round")
@@ -119,8 +111,8 @@ void add_pattern_options(std::vector<Option_spec>& t) {
 namespace {
 
 // The options that set one of the settings a chart keeps.
-constexpr std::string_view KEPT_SETTINGS[] = {"paper",   "cell",    "style",           "title",
-                                              "fabric",  "strands", "yarn-per-stitch", "knitting"};
+constexpr std::string_view KEPT_SETTINGS[] = {"paper",  "cell",    "style",           "title",
+                                              "fabric", "strands", "yarn-per-stitch", "knitting"};
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "grid/setuppag.h"
 #include "import/make_chart.h"
 #include "import/picture.h"
+#include "import/threads.h"
 #include "menus/domenu.h"
 #include "menus/help.h"
 #include "menus/oneline.h"
@@ -37,9 +38,6 @@ constexpr int DAMAGED = 57;
 constexpr int TOO_LARGE = 58;
 constexpr int SIZE_OUT_OF_RANGE = 59;
 constexpr int COLOURS_OUT_OF_RANGE = 60;
-
-// The THREADS menu's rows 1..4, as the converter's --threads values ("" free colours).
-constexpr const char* RANGE_OF_ROW[] = {"dmc", "anchor", "madeira", ""};
 
 // The message that says why a picture could not be read.
 int message_for(const import::Error& e) {
@@ -195,9 +193,11 @@ int Import_picture() {
         Error_message(COLOURS_OUT_OF_RANGE, 0);
         answers.colours = Import_answers{}.colours;
     }
+    // The THREADS menu lists the thread ranges in their order, then free colours.
+    const auto ranges = import::thread_ranges();
     const int row = Do_menu_from(THREADS_MENU, 1);
-    if (row < 1 || row > 4) return -1;
-    answers.threads = RANGE_OF_ROW[row - 1];
+    if (row < 1 || row > static_cast<int>(ranges.size()) + 1) return -1;
+    answers.threads = row <= static_cast<int>(ranges.size()) ? std::string(ranges[row - 1].id) : "";
     return Import_picture_file(chosen, answers);
 }
 

@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/threads.h"
+
 namespace {
 
 using convert::Options;
@@ -179,6 +188,79 @@ TEST(Options, OutputKindByExtension) {
     EXPECT_EQ(convert::output_kind("y.pdf"), K::pdf);
     EXPECT_FALSE(convert::output_kind("dir.cht/y"));
     EXPECT_FALSE(convert::output_kind(".cht"));
+}
+
+// ---- the thread ranges, listed in one place ----
+
+// The ranges --threads takes come from the range tables; the help, the manual page, the
+// README and the program's THREADS menu must list the same ones, in the same order.
+std::vector<std::string> range_ids() {
+    std::vector<std::string> ids;
+    for (const import::Thread_range& r : import::thread_ranges())
+        ids.emplace_back(r.id);
+    return ids;
+}
+
+std::string source_file(const std::string& name) {
+    std::ifstream in(std::string(GIFCHT_SOURCE_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(ThreadRanges, TheHelpTheManualPageTheReadmeAndTheMenuListTheSameRanges) {
+    std::vector<std::string> with_none = range_ids();
+    with_none.push_back("none");
+    ASSERT_GE(with_none.size(), 2u);
+
+    // The help: "--threads RANGE  dmc (default), anchor, madeira or none (...)".
+    EXPECT_EQ(convert::thread_range_choices(false), [&] {
+        std::string s;
+        for (size_t i = 0; i < with_none.size(); ++i)
+            s += (i == 0 ? "" : i + 1 < with_none.size() ? ", " : " or ") + with_none[i];
+        return s;
+    }());
+    EXPECT_NE(convert::help_text().find(convert::thread_range_choices(true)), std::string::npos);
+
+    // The manual page: the words set in bold in the paragraph of --threads, before the
+    // defaults are told ("The default is").
+    const std::string man = source_file("docs/gifcht-convert.1");
+    const size_t start = man.find(".BI \\-\\-threads");
+    ASSERT_NE(start, std::string::npos);
+    const std::string paragraph = man.substr(start, man.find("The default", start) - start);
+    std::vector<std::string> bold;
+    std::istringstream lines(paragraph);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string macro, word;
+        if (words >> macro >> word && (macro == ".B" || macro == ".BR")) bold.push_back(word);
+    }
+    EXPECT_EQ(bold, with_none);
+
+    // The README: "`--threads dmc|anchor|madeira|none`".
+    const std::string readme = source_file("README.md");
+    const size_t at = readme.find("`--threads ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + std::string("`--threads ").size();
+    std::vector<std::string> listed;
+    std::istringstream choices(readme.substr(from, readme.find('`', from) - from));
+    for (std::string id; std::getline(choices, id, '|');)
+        listed.push_back(id);
+    EXPECT_EQ(listed, with_none);
+
+    // The program's THREADS menu: the brands in capitals, then free colours.
+    std::vector<std::string> rows;
+    std::istringstream menu(source_file("data/threads.mnu"));
+    for (std::string row; std::getline(menu, row);)
+        if (!row.empty()) rows.push_back(row.substr(0, row.find('$')));
+    std::vector<std::string> brands;
+    for (const import::Thread_range& r : import::thread_ranges()) {
+        std::string b(r.brand);
+        for (char& c : b)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        brands.push_back(b);
+    }
+    brands.push_back("FREE COLOURS");
+    EXPECT_EQ(rows, brands);
 }
 
 } // namespace
