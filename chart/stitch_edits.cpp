@@ -9,12 +9,22 @@ namespace chart {
 
 namespace {
 
-int& cell_of(Part_stitch& p, Axis axis) { return axis == Axis::columns ? p.x : p.y; }
-int& point_of(Knot& k, Axis axis) { return axis == Axis::columns ? k.x : k.y; }
-int& end1(Backstitch& l, Axis axis) { return axis == Axis::columns ? l.x1 : l.y1; }
-int& end2(Backstitch& l, Axis axis) { return axis == Axis::columns ? l.x2 : l.y2; }
+int& cell_of(Part_stitch& p, Axis axis) {
+    return axis == Axis::columns ? p.x : p.y;
+}
+int& point_of(Knot& k, Axis axis) {
+    return axis == Axis::columns ? k.x : k.y;
+}
+int& end1(Backstitch& l, Axis axis) {
+    return axis == Axis::columns ? l.x1 : l.y1;
+}
+int& end2(Backstitch& l, Axis axis) {
+    return axis == Axis::columns ? l.x2 : l.y2;
+}
 
-bool is_point(const Backstitch& l) { return l.x1 == l.x2 && l.y1 == l.y2; }
+bool is_point(const Backstitch& l) {
+    return l.x1 == l.x2 && l.y1 == l.y2;
+}
 
 void drop_points(std::vector<Backstitch>& lines) {
     lines.erase(std::remove_if(lines.begin(), lines.end(), is_point), lines.end());
@@ -60,7 +70,8 @@ Stitch_extras remove_cells(const Stitch_extras& extras, Axis axis, int at, int c
     });
     for (Part_stitch& p : e.parts)
         if (cell_of(p, axis) >= at + count) cell_of(p, axis) -= count;
-    std::erase_if(e.knots, [&](Knot& k) { return point_of(k, axis) > lo && point_of(k, axis) < hi; });
+    std::erase_if(e.knots,
+                  [&](Knot& k) { return point_of(k, axis) > lo && point_of(k, axis) < hi; });
     for (Knot& k : e.knots)
         if (point_of(k, axis) >= hi) point_of(k, axis) -= by;
     // A line lying within the band goes with it; one along either edge of it stays.
@@ -100,9 +111,8 @@ Stitch_extras move_and_cut(const Stitch_extras& extras, int dx, int dy, int widt
         l.y1 += 2 * dy;
         l.y2 += 2 * dy;
     }
-    std::erase_if(e.lines, [&](const Backstitch& l) {
-        return outside(l.x1, l.y1) || outside(l.x2, l.y2);
-    });
+    std::erase_if(e.lines,
+                  [&](const Backstitch& l) { return outside(l.x1, l.y1) || outside(l.x2, l.y2); });
     return e;
 }
 

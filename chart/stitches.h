@@ -80,9 +80,9 @@ int strands_of(const Stitch_extras& extras, const Backstitch& line);
 
 // What each symbol's thread is used for besides full stitches, for thread lists and keys.
 struct Thread_use {
-    double part_stitches = 0;   // in stitches: a half counts 1/2
-    int part_count = 0;         // part stitches as placed
-    double line_stitches = 0;   // backstitch length in stitches
+    double part_stitches = 0; // in stitches: a half counts 1/2
+    int part_count = 0;       // part stitches as placed
+    double line_stitches = 0; // backstitch length in stitches
     int line_count = 0;
     int knots = 0;
     int beads = 0;

@@ -20,10 +20,14 @@ constexpr int MAX_STRANDS = 12;
 std::string escaped(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -48,7 +52,9 @@ std::string tabbed(std::initializer_list<std::string> fields) {
     return out + '\n';
 }
 
-std::string num(int v) { return std::to_string(v); }
+std::string num(int v) {
+    return std::to_string(v);
+}
 
 // The fields of one line, split by tabs.
 std::vector<std::string_view> split(std::string_view line) {
@@ -135,9 +141,12 @@ bool parse_line(std::string_view line, int width, int height, Stitch_extras& e) 
     }
     if (what == "n" && f.size() == 3) {
         const std::string text = unescaped(f[2]);
-        if (f[1] == "author") e.notes.author = text;
-        else if (f[1] == "copyright") e.notes.copyright = text;
-        else if (f[1] == "instructions") e.notes.instructions = text;
+        if (f[1] == "author")
+            e.notes.author = text;
+        else if (f[1] == "copyright")
+            e.notes.copyright = text;
+        else if (f[1] == "instructions")
+            e.notes.instructions = text;
         // A note this reader does not know is passed over: later writers may add some.
         return true;
     }
@@ -155,11 +164,11 @@ std::vector<uint8_t> stitches_block(const Stitch_extras& extras) {
                          std::string(1, PART_KINDS[static_cast<size_t>(p.kind)]),
                          std::string(CORNERS[static_cast<size_t>(p.corner)]), num(p.symbol)});
     for (const Backstitch& l : e.lines)
-        lines += tabbed({"l", num(l.x1), num(l.y1), num(l.x2), num(l.y2), num(l.symbol),
-                         num(l.strands)});
+        lines += tabbed(
+            {"l", num(l.x1), num(l.y1), num(l.x2), num(l.y2), num(l.symbol), num(l.strands)});
     for (const Knot& k : e.knots)
-        lines += tabbed({"k", num(k.x), num(k.y), k.kind == Knot_kind::bead ? "b" : "k",
-                         num(k.symbol)});
+        lines +=
+            tabbed({"k", num(k.x), num(k.y), k.kind == Knot_kind::bead ? "b" : "k", num(k.symbol)});
     for (int s = 1; s <= SYMBOL_LIMIT; ++s)
         if (e.strands[s] || e.line_strands[s])
             lines += tabbed({"s", num(s), num(e.strands[s]), num(e.line_strands[s])});

@@ -39,8 +39,10 @@ Attributes attributes_of(xmlTextReader* r) {
 }
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -103,6 +105,7 @@ struct Gathered {
     std::vector<Item> palette;
     std::vector<Element> stitches, parts, lines, objects;
     std::map<std::string, long> unheld; // what no chart holds, by how it is told
+    long marked = 0;                    // stitches marked as done
 };
 
 // Sections whose elements a chart never holds, by how the summary names them.
@@ -160,6 +163,7 @@ std::optional<std::string> gather(std::span<const uint8_t> bytes, Gathered& g) {
                 g.palette.push_back(std::move(item));
             } else if (section == "fullstitches" && name == "stitch") {
                 g.stitches.push_back({attributes_of(r.get()), line});
+                if (lower(text_of(g.stitches.back().a, "marked")) == "true") ++g.marked;
             } else if (section == "partstitches" && name == "partstitch") {
                 g.parts.push_back({attributes_of(r.get()), line});
             } else if (section == "backstitches" && name == "backstitch") {
@@ -231,9 +235,9 @@ class Builder {
     const Oxs_rules& rules_;
     Oxs_read out_;
     chart::Chart& c_ = out_.chart;
-    std::map<int, size_t> item_at_;        // palette index to its item
-    std::map<int, uint8_t> symbol_at_;      // palette index to a provisional slot 1..253
-    std::vector<int> index_of_slot_{0};     // slot to palette index
+    std::map<int, size_t> item_at_;     // palette index to its item
+    std::map<int, uint8_t> symbol_at_;  // palette index to a provisional slot 1..253
+    std::vector<int> index_of_slot_{0}; // slot to palette index
     long cloth_stitches_ = 0, moved_ends_ = 0, moved_knots_ = 0, sized_beads_ = 0;
     std::map<std::string, long> changed_;
 };
@@ -330,8 +334,8 @@ std::optional<std::string> Builder::part_stitches() {
         const auto direction = whole_of(e.a, "direction");
         if (!x || !y) return where(e) + ": a part stitch without whole x and y";
         if (*x < 0 || *y < 0 || *x >= c_.width || *y >= c_.height)
-            return where(e) + ": part stitch (" + std::to_string(*x) + ", " +
-                   std::to_string(*y) + ") lies outside the chart";
+            return where(e) + ": part stitch (" + std::to_string(*x) + ", " + std::to_string(*y) +
+                   ") lies outside the chart";
         if (!direction || *direction < 1 || *direction > 4)
             return where(e) + ": a part stitch's direction must be 1 to 4";
         // 1: "\" splits the cell, index 1 the bottom left three-quarter, 2 the top right;
@@ -449,10 +453,14 @@ std::optional<std::string> Builder::objects() {
 void Builder::symbols_and_colours() {
     const size_t slots = index_of_slot_.size();
     std::vector<long> used(slots, 0);
-    for (uint8_t s : c_.stitches) used[s] += 2;
-    for (const chart::Part_stitch& p : c_.extras.parts) ++used[p.symbol];
-    for (const chart::Backstitch& l : c_.extras.lines) ++used[l.symbol];
-    for (const chart::Knot& k : c_.extras.knots) ++used[k.symbol];
+    for (uint8_t s : c_.stitches)
+        used[s] += 2;
+    for (const chart::Part_stitch& p : c_.extras.parts)
+        ++used[p.symbol];
+    for (const chart::Backstitch& l : c_.extras.lines)
+        ++used[l.symbol];
+    for (const chart::Knot& k : c_.extras.knots)
+        ++used[k.symbol];
     std::vector<size_t> order(slots - 1);
     std::iota(order.begin(), order.end(), size_t{1});
     std::stable_sort(order.begin(), order.end(),
@@ -467,8 +475,10 @@ void Builder::symbols_and_colours() {
         int found = 0;
         for (int k = 1; k <= chart::SYMBOLS && !found; ++k)
             if (chart::symbol_utf8(k) == symbol) found = k;
-        if (!found || taken[found]) own_symbols = false;
-        else taken[found] = true;
+        if (!found || taken[found])
+            own_symbols = false;
+        else
+            taken[found] = true;
         symbol_of_slot[slot] = static_cast<uint8_t>(found);
     }
     if (!own_symbols) {
@@ -477,12 +487,17 @@ void Builder::symbols_and_colours() {
             symbol_of_slot[order[rank]] = static_cast<uint8_t>(symbols[rank]);
     }
 
-    for (uint8_t& s : c_.stitches) s = symbol_of_slot[s];
-    for (chart::Part_stitch& p : c_.extras.parts) p.symbol = symbol_of_slot[p.symbol];
-    for (chart::Backstitch& l : c_.extras.lines) l.symbol = symbol_of_slot[l.symbol];
-    for (chart::Knot& k : c_.extras.knots) k.symbol = symbol_of_slot[k.symbol];
+    for (uint8_t& s : c_.stitches)
+        s = symbol_of_slot[s];
+    for (chart::Part_stitch& p : c_.extras.parts)
+        p.symbol = symbol_of_slot[p.symbol];
+    for (chart::Backstitch& l : c_.extras.lines)
+        l.symbol = symbol_of_slot[l.symbol];
+    for (chart::Knot& k : c_.extras.knots)
+        k.symbol = symbol_of_slot[k.symbol];
 
-    long unbranded = 0, unmatched = 0, blends = 0, uncoloured = 0;
+    long unbranded = 0, unmatched = 0, blends = 0, uncoloured = 0, line_colours = 0,
+         print_colours = 0;
     std::vector<chart::Rgb> shown;
     std::vector<int> shown_symbol;
     for (size_t slot : order) {
@@ -505,6 +520,12 @@ void Builder::symbols_and_colours() {
         bc.brand = rules_.known_brand(bc.brand);
         const std::string blend = lower(trimmed(text_of(item.a, "blendcolor")));
         if (item.blends > 0 || (!blend.empty() && blend != "nil")) ++blends;
+        // A backstitch shown in a colour of its own: the chart draws it in the thread's.
+        if (const auto line_rgb = rgb_of(text_of(item.a, "bscolor")); line_rgb && *line_rgb != *rgb)
+            ++line_colours;
+        if (const auto print_rgb = rgb_of(text_of(item.a, "printcolor"));
+            print_rgb && *print_rgb != *rgb)
+            ++print_colours;
         const bool keyed = !(ours && text_of(item.a, "keyed") == "false");
         if (keyed) c_.key[k] = chart::Thread{bc.brand, bc.code, text_of(item.a, "name"), *rgb};
         if (auto s = whole_of(item.a, "strands"); s && *s >= 1 && *s <= 12)
@@ -520,12 +541,24 @@ void Builder::symbols_and_colours() {
     for (size_t rank = 0; rank < shown_symbol.size() && rank < entries.size(); ++rank)
         c_.symbol_colors[shown_symbol[rank]] = entries[rank];
 
-    if (unbranded) changed_[plural(unbranded, "thread without a brand", "threads without a brand") +
-                            " matched to a range by number and colour"] += 0;
+    if (unbranded)
+        changed_[plural(unbranded, "thread without a brand", "threads without a brand") +
+                 " matched to a range by number and colour"] += 0;
     if (unmatched)
         changed_[plural(unmatched, "thread", "threads") + " without a brand kept as colours"] += 0;
-    if (blends) changed_[plural(blends, "blend kept as its first colour", "blends kept as their first colours")] += 0;
-    if (uncoloured) changed_[plural(uncoloured, "thread", "threads") + " without a colour shown in magenta"] += 0;
+    if (line_colours)
+        changed_[plural(line_colours, "thread's own backstitch colour",
+                        "threads' own backstitch colours") +
+                 " not held (lines drawn in the thread's colour)"] += 0;
+    if (print_colours)
+        changed_[plural(print_colours, "thread's own print colour", "threads' own print colours") +
+                 " not held"] += 0;
+    if (blends)
+        changed_[plural(blends, "blend kept as its first colour",
+                        "blends kept as their first colours")] += 0;
+    if (uncoloured)
+        changed_[plural(uncoloured, "thread", "threads") + " without a colour shown in magenta"] +=
+            0;
 }
 
 std::variant<Oxs_read, std::string> Builder::build() {
@@ -543,14 +576,26 @@ std::variant<Oxs_read, std::string> Builder::build() {
     for (int k = 1; k <= chart::SYMBOLS; ++k)
         if (c_.key[k]) ++out_.out.threads;
 
-    if (cloth_stitches_) out_.notes.push_back(plural(cloth_stitches_, "stitch", "stitches") + " in the cloth colour left empty");
-    if (moved_ends_) out_.notes.push_back(plural(moved_ends_, "backstitch", "backstitches") + " moved to the half-stitch lattice");
-    if (moved_knots_) out_.notes.push_back(plural(moved_knots_, "knot or bead", "knots and beads") + " moved to the nearest corner, edge or centre");
-    if (sized_beads_) out_.notes.push_back(plural(sized_beads_, "bead of a stated size", "beads of stated sizes") + " kept as beads");
+    if (cloth_stitches_)
+        out_.notes.push_back(plural(cloth_stitches_, "stitch", "stitches") +
+                             " in the cloth colour left empty");
+    if (moved_ends_)
+        out_.notes.push_back(plural(moved_ends_, "backstitch", "backstitches") +
+                             " moved to the half-stitch lattice");
+    if (moved_knots_)
+        out_.notes.push_back(plural(moved_knots_, "knot or bead", "knots and beads") +
+                             " moved to the nearest corner, edge or centre");
+    if (sized_beads_)
+        out_.notes.push_back(
+            plural(sized_beads_, "bead of a stated size", "beads of stated sizes") +
+            " kept as beads");
+    if (g_.marked)
+        out_.notes.push_back(plural(g_.marked, "stitch", "stitches") +
+                             " marked as done, the marks not held");
     for (const auto& [what, n] : changed_)
         out_.notes.push_back(n ? std::to_string(n) + " " + what : what);
     for (const auto& [what, n] : g_.unheld) {
-        const std::string many = what.back() == 'x' ? what + "es"
+        const std::string many = what.back() == 'x'              ? what + "es"
                                  : what.rfind("section", 0) == 0 ? "sections" + what.substr(7)
                                  : what.rfind("element", 0) == 0 ? "elements" + what.substr(7)
                                                                  : what + "s";

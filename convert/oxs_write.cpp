@@ -16,13 +16,27 @@ std::string escaped(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
         default:
             // Other control characters cannot stand in XML 1.0 at all.
             if (static_cast<unsigned char>(c) >= 0x20) out += c;
@@ -34,7 +48,9 @@ std::string escaped(const std::string& s) {
 std::string attr(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + escaped(value) + '"';
 }
-std::string attr(const char* name, long value) { return attr(name, std::to_string(value)); }
+std::string attr(const char* name, long value) {
+    return attr(name, std::to_string(value));
+}
 
 // Half-stitch units as stitches: "3" or "3.5".
 std::string stitches(int half) {
@@ -59,10 +75,14 @@ std::string write_oxs(const chart::Chart& c) {
     const chart::Stitch_extras& e = c.extras;
     // The symbols that become palette items, in index order.
     std::vector<bool> wanted(chart::SYMBOLS + 1, false);
-    for (uint8_t s : c.stitches) wanted[s] = true;
-    for (const auto& p : e.parts) wanted[p.symbol] = true;
-    for (const auto& l : e.lines) wanted[l.symbol] = true;
-    for (const auto& k : e.knots) wanted[k.symbol] = true;
+    for (uint8_t s : c.stitches)
+        wanted[s] = true;
+    for (const auto& p : e.parts)
+        wanted[p.symbol] = true;
+    for (const auto& l : e.lines)
+        wanted[l.symbol] = true;
+    for (const auto& k : e.knots)
+        wanted[k.symbol] = true;
     std::vector<int> index_of(chart::SYMBOLS + 1, 0);
     std::vector<int> symbols;
     for (int k = 1; k <= chart::SYMBOLS; ++k)
@@ -104,8 +124,8 @@ std::string write_oxs(const chart::Chart& c) {
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
             if (c.at(x, y))
-                out += "<stitch" + attr("x", x) + attr("y", y) + attr("palindex", index_of[c.at(x, y)]) +
-                       "/>\n";
+                out += "<stitch" + attr("x", x) + attr("y", y) +
+                       attr("palindex", index_of[c.at(x, y)]) + "/>\n";
     out += "</fullstitches>\n<partstitches>\n";
     using chart::Corner;
     using chart::Part_kind;
@@ -118,7 +138,8 @@ std::string write_oxs(const chart::Chart& c) {
             if (p.kind == Part_kind::half) {
                 direction = p.corner == Corner::top_left ? 4 : 3;
             } else {
-                direction = p.corner == Corner::bottom_left || p.corner == Corner::top_right ? 1 : 2;
+                direction =
+                    p.corner == Corner::bottom_left || p.corner == Corner::top_right ? 1 : 2;
                 second = p.corner == Corner::top_right || p.corner == Corner::bottom_right;
             }
             out += "<partstitch" + attr("x", p.x) + attr("y", p.y) +

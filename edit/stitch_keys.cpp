@@ -65,7 +65,8 @@ void part_stitch_menu() {
     if (row < 1 || row > 15) return;
     if (row == 15) {
         as_one_change([&](chart::Stitch_extras& e) {
-            std::erase_if(e.parts, [&](const chart::Part_stitch& p) { return p.x == c.x && p.y == c.y; });
+            std::erase_if(e.parts,
+                          [&](const chart::Part_stitch& p) { return p.x == c.x && p.y == c.y; });
         });
         return;
     }
@@ -75,7 +76,7 @@ void part_stitch_menu() {
     if (row >= 3) {
         const int corner = (row - 3) / 3, kind = (row - 3) % 3;
         p.corner = static_cast<chart::Corner>(corner);
-        p.kind = kind == 0 ? chart::Part_kind::quarter
+        p.kind = kind == 0   ? chart::Part_kind::quarter
                  : kind == 1 ? chart::Part_kind::three_quarter
                              : chart::Part_kind::petite;
     }
@@ -104,7 +105,8 @@ void knot_at_cursor(chart::Knot_kind kind) {
 // Squared distance from (px, py) to the segment, in half stitches.
 double distance_to(const chart::Backstitch& l, double px, double py) {
     const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
-    const double t = std::clamp(((px - l.x1) * dx + (py - l.y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double t =
+        std::clamp(((px - l.x1) * dx + (py - l.y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     const double qx = l.x1 + t * dx - px, qy = l.y1 + t * dy - py;
     return qx * qx + qy * qy;
 }
@@ -138,7 +140,9 @@ void remove_nearest_line() {
         const double d = distance_to(stitch_extras.lines[n], x, y);
         if (d < best) best = d, nearest = n;
     }
-    as_one_change([&](chart::Stitch_extras& e) { e.lines.erase(e.lines.begin() + static_cast<long>(nearest)); });
+    as_one_change([&](chart::Stitch_extras& e) {
+        e.lines.erase(e.lines.begin() + static_cast<long>(nearest));
+    });
 }
 
 // Half a stitch along one axis: within the stitch, or on to the next one by the cursor's

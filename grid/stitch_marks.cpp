@@ -53,7 +53,9 @@ void part_stitch(const Grid_extent& e, const chart::Part_stitch& p) {
         const bool bottom = c == Corner::bottom_left || c == Corner::bottom_right;
         return at(e, x0 + (right ? 2 : 0), y0 + (bottom ? 2 : 0));
     };
-    const auto opposite = [](Corner c) { return static_cast<Corner>((static_cast<int>(c) + 2) % 4); };
+    const auto opposite = [](Corner c) {
+        return static_cast<Corner>((static_cast<int>(c) + 2) % 4);
+    };
     const auto next = [](Corner c) { return static_cast<Corner>((static_cast<int>(c) + 1) % 4); };
     const Screen_point centre = at(e, x0 + 1, y0 + 1);
     setcolor(color_of(p.symbol));

@@ -72,7 +72,9 @@ Part_shape shape_of(const chart::Part_stitch& p) {
     return {};
 }
 
-bool in_tile(const Tile& t, int x, int y) { return x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1; }
+bool in_tile(const Tile& t, int x, int y) {
+    return x >= t.x0 && x < t.x1 && y >= t.y0 && y < t.y1;
+}
 
 // The tile's grid as a clip, so that what crosses its edge is drawn on this page up to the
 // edge and on the next from it.
@@ -125,7 +127,9 @@ void draw_part_stitches(const Extras_page& page, const Tile& t, double left, dou
     }
 }
 
-int backstitch_rank(const chart::Chart& c, int k) { return line_ranks(c)[k]; }
+int backstitch_rank(const chart::Chart& c, int k) {
+    return line_ranks(c)[k];
+}
 
 double backstitch_width_pt(int strands) {
     return 0.5 + 0.6 * std::clamp(strands, 1, 12);

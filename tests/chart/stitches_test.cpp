@@ -166,24 +166,24 @@ TEST(Stitches_block, DamageLosesTheBlockAlone) {
         EXPECT_EQ(back.key, c.key) << k.what;
         EXPECT_EQ(back.stitches.size(), static_cast<size_t>(back.width * back.height)) << k.what;
     }
-    EXPECT_FALSE(chart::parse_stitches_lines(
-                     Bytes(narrow_block.begin() + 15, narrow_block.end() - 1), 9, 6)
-                     .has_value());
+    EXPECT_FALSE(
+        chart::parse_stitches_lines(Bytes(narrow_block.begin() + 15, narrow_block.end() - 1), 9, 6)
+            .has_value());
 }
 
 TEST(Stitches_block, LinesNotUnderstoodRefuseTheBlock) {
     const char* bad[] = {
-        "p\t0\t0\th\ttr\t1\n",      // a half stitch names its left corner
-        "p\t10\t0\tq\ttl\t1\n",     // column 10 of 10
-        "p\t0\t0\tx\ttl\t1\n",      // no such kind
-        "l\t0\t0\t0\t0\t1\t0\n",    // a point is not a line
-        "l\t0\t0\t21\t0\t1\t0\n",   // past the right edge
-        "l\t0\t0\t1\t1\t0\t0\n",    // symbol 0
-        "k\t0\t13\tk\t1\n",         // below the bottom edge
-        "k\t0\t0\tq\t1\n",          // no such kind of knot
-        "s\t1\t13\t0\n",            // more strands than a needle takes
-        "z\t1\n",                   // no such line
-        "p\t01\t0\tq\ttl\t1\n",     // numbers are written without leading zeros
+        "p\t0\t0\th\ttr\t1\n",    // a half stitch names its left corner
+        "p\t10\t0\tq\ttl\t1\n",   // column 10 of 10
+        "p\t0\t0\tx\ttl\t1\n",    // no such kind
+        "l\t0\t0\t0\t0\t1\t0\n",  // a point is not a line
+        "l\t0\t0\t21\t0\t1\t0\n", // past the right edge
+        "l\t0\t0\t1\t1\t0\t0\n",  // symbol 0
+        "k\t0\t13\tk\t1\n",       // below the bottom edge
+        "k\t0\t0\tq\t1\n",        // no such kind of knot
+        "s\t1\t13\t0\n",          // more strands than a needle takes
+        "z\t1\n",                 // no such line
+        "p\t01\t0\tq\ttl\t1\n",   // numbers are written without leading zeros
     };
     for (const char* line : bad) {
         std::string lines = line;
@@ -194,8 +194,8 @@ TEST(Stitches_block, LinesNotUnderstoodRefuseTheBlock) {
     }
     const Bytes fine = chart::checked_text_block(chart::STITCHES_IDENTIFIER,
                                                  "n\tlater\twhat a later writer adds\n");
-    EXPECT_TRUE(chart::parse_stitches_lines(Bytes(fine.begin() + 15, fine.end() - 1), 10, 6)
-                    .has_value());
+    EXPECT_TRUE(
+        chart::parse_stitches_lines(Bytes(fine.begin() + 15, fine.end() - 1), 10, 6).has_value());
 }
 
 TEST(Thread_use, CountsPartsAsPartsAndLinesByLength) {
@@ -220,9 +220,15 @@ Stitch_extras made(std::vector<Part_stitch> parts, std::vector<Backstitch> lines
     e.knots = std::move(knots);
     return e;
 }
-Stitch_extras one(Part_stitch p) { return made({p}); }
-Stitch_extras one(Backstitch l) { return made({}, {l}); }
-Stitch_extras one(Knot k) { return made({}, {}, {k}); }
+Stitch_extras one(Part_stitch p) {
+    return made({p});
+}
+Stitch_extras one(Backstitch l) {
+    return made({}, {l});
+}
+Stitch_extras one(Knot k) {
+    return made({}, {}, {k});
+}
 
 struct Edit_case {
     const char* what;
@@ -247,23 +253,31 @@ const Edit_case edit_cases[] = {
     {"a line leaving the edge downwards moves with the row", one(Backstitch{0, 4, 2, 6, 1, 0}),
      [](const Stitch_extras& e) { return insert_cells(e, chart::Axis::rows, 2, 1); },
      one(Backstitch{0, 6, 2, 8, 1, 0})},
-    {"a removed column takes its part stitch", one(Part_stitch{4, 0}),
-     [](const Stitch_extras& e) { return remove_cells(e, chart::Axis::columns, 4, 1); }, {}},
+    {"a removed column takes its part stitch",
+     one(Part_stitch{4, 0}),
+     [](const Stitch_extras& e) { return remove_cells(e, chart::Axis::columns, 4, 1); },
+     {}},
     {"a column removed before a knot moves it back", one(Knot{9, 3}),
      [](const Stitch_extras& e) { return remove_cells(e, chart::Axis::columns, 1, 2); },
      one(Knot{5, 3})},
-    {"a knot inside a removed column goes", one(Knot{9, 3}),
-     [](const Stitch_extras& e) { return remove_cells(e, chart::Axis::columns, 4, 1); }, {}},
+    {"a knot inside a removed column goes",
+     one(Knot{9, 3}),
+     [](const Stitch_extras& e) { return remove_cells(e, chart::Axis::columns, 4, 1); },
+     {}},
     {"a line across a removed row shrinks", one(Backstitch{1, 0, 1, 10, 1, 0}),
      [](const Stitch_extras& e) { return remove_cells(e, chart::Axis::rows, 2, 2); },
      one(Backstitch{1, 0, 1, 6, 1, 0})},
-    {"a line within a removed row goes", one(Backstitch{0, 4, 2, 6, 1, 0}),
-     [](const Stitch_extras& e) { return remove_cells(e, chart::Axis::rows, 2, 1); }, {}},
+    {"a line within a removed row goes",
+     one(Backstitch{0, 4, 2, 6, 1, 0}),
+     [](const Stitch_extras& e) { return remove_cells(e, chart::Axis::rows, 2, 1); },
+     {}},
     {"growing at the left moves everything right", one(Backstitch{0, 0, 2, 2, 1, 0}),
      [](const Stitch_extras& e) { return move_and_cut(e, 1, 0, 11, 6); },
      one(Backstitch{2, 0, 4, 2, 1, 0})},
-    {"deleting beyond takes a line reaching past the cut", one(Backstitch{0, 0, 9, 2, 1, 0}),
-     [](const Stitch_extras& e) { return move_and_cut(e, 0, 0, 4, 6); }, {}},
+    {"deleting beyond takes a line reaching past the cut",
+     one(Backstitch{0, 0, 9, 2, 1, 0}),
+     [](const Stitch_extras& e) { return move_and_cut(e, 0, 0, 4, 6); },
+     {}},
     {"a line ending on the cut stays", one(Backstitch{0, 0, 8, 2, 1, 0}),
      [](const Stitch_extras& e) { return move_and_cut(e, 0, 0, 4, 6); },
      one(Backstitch{0, 0, 8, 2, 1, 0})},
@@ -322,9 +336,8 @@ TEST(Stitch_edits, ScaleRepeatsOrDropsCellsAndScalesLines) {
     chart::sort_extras(want_down);
     EXPECT_EQ(down, want_down);
     const int quartered[] = {0};
-    EXPECT_TRUE(chart::scale_extras(made({}, {{2, 0, 3, 0, 1, 0}}), 4, 2,
-                                    quartered, rows)
-                    .lines.empty());
+    EXPECT_TRUE(
+        chart::scale_extras(made({}, {{2, 0, 3, 0, 1, 0}}), 4, 2, quartered, rows).lines.empty());
 }
 
 } // namespace

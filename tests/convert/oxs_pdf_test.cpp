@@ -28,9 +28,9 @@ struct Pixmap {
 // One page of the PDF rendered by pdftoppm as a binary PPM.
 Pixmap render(const std::string& pdf, int page, int dpi, const std::string& dir) {
     const std::string base = dir + "/page";
-    const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " +
-                            std::to_string(page) + " -l " + std::to_string(page) +
-                            " -singlefile '" + pdf + "' '" + base + "'";
+    const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
+                            " -l " + std::to_string(page) + " -singlefile '" + pdf + "' '" + base +
+                            "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(base + ".ppm", std::ios::binary);
     std::string magic;
@@ -94,8 +94,8 @@ TEST(Oxs_pattern, EveryBackstitchLineIsOnItsPage) {
         for (size_t n = 0; n < found.size(); ++n)
             if (!found[n]) ++missing;
         // A line wholly under later lines of other threads or under a knot is not seen.
-        EXPECT_LE(missing * 100, static_cast<long>(found.size())) << missing << " of "
-                                                                  << found.size();
+        EXPECT_LE(missing * 100, static_cast<long>(found.size()))
+            << missing << " of " << found.size();
         ASSERT_FALSE(found.empty());
     }
     fs::remove_all(dir);

@@ -23,7 +23,9 @@ using chart::Corner;
 using chart::Part_kind;
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes bytes_of(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 convert::Oxs_read read_ok(const std::string& text) {
     auto r = convert::read_oxs(bytes_of(text));
@@ -63,8 +65,10 @@ Chart every_kind(bool keyed) {
                {5, 2, Part_kind::three_quarter, Corner::top_right, 40},
                {6, 2, Part_kind::three_quarter, Corner::bottom_left, 40},
                {30, 16, Part_kind::petite, Corner::bottom_right, 2}};
-    e.lines = {{0, 0, 62, 34, 1, 0}, {3, 5, 4, 5, 2, 2}, {62, 0, 0, 34, 253, 6}, {7, 7, 9, 3, 120, 0}};
-    e.knots = {{1, 1, chart::Knot_kind::french_knot, 1}, {62, 34, chart::Knot_kind::bead, 3},
+    e.lines = {
+        {0, 0, 62, 34, 1, 0}, {3, 5, 4, 5, 2, 2}, {62, 0, 0, 34, 253, 6}, {7, 7, 9, 3, 120, 0}};
+    e.knots = {{1, 1, chart::Knot_kind::french_knot, 1},
+               {62, 34, chart::Knot_kind::bead, 3},
                {5, 4, chart::Knot_kind::bead, 120}};
     e.strands[1] = 2;
     e.line_strands[1] = 1;
@@ -176,13 +180,15 @@ TEST(Oxs, BadInputIsRefusedWithOneSentence) {
          "at most 640 x 480"},
         {"too high", "<chart><properties chartwidth=\"6\" chartheight=\"481\"/></chart>",
          "at most 640 x 480"},
-        {"a stitch outside", "<chart>" + size + palette +
-                                 "<fullstitches><stitch x=\"7\" y=\"0\" palindex=\"1\"/>"
-                                 "</fullstitches></chart>",
+        {"a stitch outside",
+         "<chart>" + size + palette +
+             "<fullstitches><stitch x=\"7\" y=\"0\" palindex=\"1\"/>"
+             "</fullstitches></chart>",
          "outside the chart"},
-        {"a line outside", "<chart>" + size + palette +
-                               "<backstitches><backstitch x1=\"0\" y1=\"0\" x2=\"7.5\" y2=\"1\" "
-                               "palindex=\"1\"/></backstitches></chart>",
+        {"a line outside",
+         "<chart>" + size + palette +
+             "<backstitches><backstitch x1=\"0\" y1=\"0\" x2=\"7.5\" y2=\"1\" "
+             "palindex=\"1\"/></backstitches></chart>",
          "outside the chart"},
         {"a coordinate no number type holds",
          "<chart>" + size + palette +
@@ -192,9 +198,10 @@ TEST(Oxs, BadInputIsRefusedWithOneSentence) {
         {"an encoding that does not hold",
          std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\xff\xff\xff\xff<chart/>"),
          "not an XML file"},
-        {"no such palette index", "<chart>" + size + palette +
-                                      "<fullstitches><stitch x=\"1\" y=\"0\" palindex=\"2\"/>"
-                                      "</fullstitches></chart>",
+        {"no such palette index",
+         "<chart>" + size + palette +
+             "<fullstitches><stitch x=\"1\" y=\"0\" palindex=\"2\"/>"
+             "</fullstitches></chart>",
          "palette index 2 does not exist"},
         {"billion laughs",
          "<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
@@ -275,7 +282,10 @@ TEST(Oxs, TheCommandSaysWhatItReadAndRefusesBadInput) {
     EXPECT_EQ(run(ours, dir + "/back.cht"), 0);
     std::string err = test_support::read_file(dir + "/err");
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("read 179 stitches, 9 part stitches, 4 backstitches, 1 knot, 2 beads, 7 threads; the chart holds 179"), std::string::npos) << err;
+    EXPECT_NE(err.find("read 179 stitches, 9 part stitches, 4 backstitches, 1 knot, 2 beads, 7 "
+                       "threads; the chart holds 179"),
+              std::string::npos)
+        << err;
     auto back = chart::read_chart_file(dir + "/back.cht");
     ASSERT_TRUE(std::holds_alternative<Chart>(back));
     EXPECT_EQ(std::get<Chart>(back).extras, every_kind(true).extras);

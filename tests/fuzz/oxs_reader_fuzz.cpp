@@ -41,8 +41,8 @@ void check_on_chart(const chart::Chart& c) {
     for (const chart::Part_stitch& p : c.extras.parts)
         check(p.x >= 0 && p.x < c.width && p.y >= 0 && p.y < c.height && p.symbol >= 1);
     for (const chart::Backstitch& l : c.extras.lines)
-        check(l.x1 >= 0 && l.x1 <= 2 * c.width && l.x2 >= 0 && l.x2 <= 2 * c.width &&
-              l.y1 >= 0 && l.y1 <= 2 * c.height && l.y2 >= 0 && l.y2 <= 2 * c.height &&
+        check(l.x1 >= 0 && l.x1 <= 2 * c.width && l.x2 >= 0 && l.x2 <= 2 * c.width && l.y1 >= 0 &&
+              l.y1 <= 2 * c.height && l.y2 >= 0 && l.y2 <= 2 * c.height &&
               (l.x1 != l.x2 || l.y1 != l.y2));
     for (const chart::Knot& k : c.extras.knots)
         check(k.x >= 0 && k.x <= 2 * c.width && k.y >= 0 && k.y <= 2 * c.height);
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plain_rules());
     const auto* a = std::get_if<convert::Oxs_read>(&again);
     check(a != nullptr);
-    check(a->chart.stitches == c.stitches && a->chart.key == c.key &&
-          a->chart.extras == c.extras && a->chart.pattern.title == c.pattern.title);
+    check(a->chart.stitches == c.stitches && a->chart.key == c.key && a->chart.extras == c.extras &&
+          a->chart.pattern.title == c.pattern.title);
 
     const auto file = chart::read_chart(chart::write_chart(c, chart::File_kind::chart));
     const auto* f = std::get_if<chart::Chart>(&file);

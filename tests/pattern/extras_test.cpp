@@ -30,8 +30,8 @@ chart::Chart with_extras() {
                       {3, 5, Part_kind::half, Corner::bottom_left, 5},
                       {4, 5, Part_kind::quarter, Corner::bottom_right, 5}};
     // Three lines of five stitches along row 6's top edge and a diagonal.
-    c.extras.lines = {{0, 12, 10, 12, 4, 2}, {10, 12, 20, 12, 4, 2}, {20, 12, 30, 12, 4, 2},
-                      {0, 0, 6, 6, 4, 1}};
+    c.extras.lines = {
+        {0, 12, 10, 12, 4, 2}, {10, 12, 20, 12, 4, 2}, {20, 12, 30, 12, 4, 2}, {0, 0, 6, 6, 4, 1}};
     c.extras.knots = {{21, 11, chart::Knot_kind::french_knot, 6},
                       {25, 11, chart::Knot_kind::bead, 6},
                       {27, 11, chart::Knot_kind::bead, 6}};
@@ -115,12 +115,12 @@ TEST_F(Extras, TheChartPageDrawsEachWhereItStands) {
                           static_cast<int>((want >> shift) & 255));
         return d < 40;
     };
-    EXPECT_PRED2(near, point(2.1, 5.1), 0x04C4CAu);   // the top left corner of (2, 5): filled
-    EXPECT_PRED2(near, point(2.9, 5.9), 0xFFFFFFu);   // its bottom right corner: empty
+    EXPECT_PRED2(near, point(2.1, 5.1), 0x04C4CAu);  // the top left corner of (2, 5): filled
+    EXPECT_PRED2(near, point(2.9, 5.9), 0xFFFFFFu);  // its bottom right corner: empty
     EXPECT_PRED2(near, point(4.6, 5.65), 0x04C4CAu); // the quarter at the bottom right of (4, 5)
     EXPECT_PRED2(near, point(4.25, 5.25), 0xFFFFFFu);
-    EXPECT_PRED2(near, point(12.5, 6.0), 0x424242u);  // the backstitch along row 6's top edge
-    EXPECT_PRED2(near, point(10.5, 5.5), 0xFFC840u);  // the knot at (21, 11) in half stitches
+    EXPECT_PRED2(near, point(12.5, 6.0), 0x424242u); // the backstitch along row 6's top edge
+    EXPECT_PRED2(near, point(10.5, 5.5), 0xFFC840u); // the knot at (21, 11) in half stitches
     const std::string text = pdf_reader::page_text(pdf, page);
     EXPECT_NE(text.find(chart::symbol_utf8(5)), std::string::npos);
 }
