@@ -5,6 +5,7 @@
 #include "chart/symbols.h"
 
 #include <array>
+#include <string_view>
 
 #include "chart/chart.h"
 
@@ -47,6 +48,22 @@ constexpr std::array<char32_t, 256> code_page_437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0, // F8
 };
 
+// Groups of characters a stitcher confuses, each a string of its members.
+constexpr std::u32string_view confusable[] = {
+    U"O0o\u25CB\u25D8\u25D9\u00B0\u0398", // O, zero, o, circles, degree, theta
+    U"/\\",
+    U"l1|I!\u2502",
+    U"xX",
+    U".\u00B7\u2219\u2022,",       // full stop, middle dots, bullet, comma
+    U"cC", U"sS", U"vV", U"wW", U"zZ", U"kK", U"pP", U"yY",
+    U"uU\u00B5",                   // u, U, micro
+    U"=\u2550\u2261",              // equals, double rule, identical to
+    U"-\u2500",
+    U"+\u253C",
+    U"a\u03B1", U"B\u00DF", U"n\u2229", U"e\u03B5", U"\u03C6\u03A6", U"'`",
+    U"\u25A0\u2588",               // black square, full block
+};
+
 constexpr int first_code_run = 222; // indices 1..222 are the characters 0x21..0xFE
 
 } // namespace
@@ -79,6 +96,15 @@ std::string symbol_utf8(int k) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
+}
+
+static_assert(std::size(confusable) == CONFUSABLE_GROUPS);
+
+int confusable_group(int k) {
+    const char32_t code = symbol_unicode(k);
+    for (size_t g = 0; g < std::size(confusable); ++g)
+        if (confusable[g].find(code) != std::u32string_view::npos) return static_cast<int>(g) + 1;
+    return 0;
 }
 
 } // namespace chart

@@ -16,4 +16,11 @@ char32_t code_page_to_unicode(uint8_t code);
 char32_t symbol_unicode(int k);
 std::string symbol_utf8(int k);
 
+// Symbols a stitcher takes for one another however they are drawn ("O", "○", "0"; "/" and
+// "\" in a small cell; "l", "1", "|"; "x", "X"; "·", "."; a letter and its capital of the
+// same shape): the group symbol k belongs to (1..CONFUSABLE_GROUPS), 0 for none. A chart
+// should not hold two of one group.
+int confusable_group(int k);
+constexpr int CONFUSABLE_GROUPS = 24;
+
 } // namespace chart

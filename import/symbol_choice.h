@@ -1,14 +1,17 @@
-// Which symbol each colour of a chart gets: the most used colours the plainest characters,
-// and the first few dozen characters all easy to tell apart at 8 x 8 dots.
+// Which symbol each colour of a chart gets: the most used colours the characters that stand
+// apart best on the printed page.
 #pragma once
 
 #include <vector>
 
 namespace import {
 
-// All 253 symbol indices, the best first: a list of plain, distinct characters (picked so
-// that any two of its first forty differ in at least ten of their 64 dots), then the rest
-// in index order.
+// All 253 symbol indices, the best first: the plain characters in order of distinctness at
+// the printed size, then the rest in index order, and last every symbol a stitcher would
+// confuse with one before it (chart::confusable_group), so that no chart of fewer colours
+// than the symbols before them holds two of a group.
 const std::vector<int>& symbol_order();
+// The plain, distinct characters that symbol_order begins with, in its order.
+const std::vector<int>& plain_symbols();
 
 } // namespace import

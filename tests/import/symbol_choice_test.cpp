@@ -34,14 +34,16 @@ TEST(SymbolOrder, PlainCharactersFirst) {
     std::string first;
     for (int i = 0; i < 8; ++i)
         first += chart::symbol_utf8(order[i]);
-    EXPECT_EQ(first, "XO+\u25A0/\\=#");
+    EXPECT_EQ(first, "X~\u25CBL\u221A=\u2193\u266A");
 }
 
-TEST(SymbolOrder, TheFirstFortyAreEasyToTellApart) {
+// The order is chosen at the printed size (tests/pattern/distinct_test.cpp); on the screen
+// the first forty still differ in at least 7 of their 64 dots (X and K the nearest).
+TEST(SymbolOrder, TheFirstFortyAreEasyToTellApartOnTheScreenToo) {
     const auto& order = import::symbol_order();
     for (int i = 0; i < 40; ++i)
         for (int j = i + 1; j < 40; ++j)
-            EXPECT_GE(dots_apart(order[i], order[j]), 10)
+            EXPECT_GE(dots_apart(order[i], order[j]), 7)
                 << chart::symbol_utf8(order[i]) << " and " << chart::symbol_utf8(order[j]);
 }
 
