@@ -329,8 +329,9 @@ std::optional<std::vector<uint8_t>> sub_block_data(Byte_source& in, size_t limit
     }
 }
 
-// Enough for every stitch a 640 x 480 chart can hold in every kind, many times over.
-constexpr size_t BLOCK_LIMIT = size_t{256} << 20;
+// Enough for four part stitches in every stitch of a 640 x 480 chart and as many lines
+// again; a larger block is no block of ours and is passed over.
+constexpr size_t BLOCK_LIMIT = size_t{64} << 20;
 
 } // namespace
 
