@@ -13,7 +13,8 @@
 # Usage: bench/compare_speed.sh [build directory] [runs]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$top/build}"
+# Absolute: vipsthumbnail takes a relative -o beside its input.
+build="$(cd "${1:-$top/build}" && pwd)"
 runs="${2:-15}"
 gc="$build/gifcht-convert"
 quality="${CHART_QUALITY:-$build/bench/chart_quality}"

@@ -140,6 +140,7 @@ std::variant<chart::Chart, Failure> chart_of(const convert::Options& o, Progress
         return std::get<chart::Chart>(std::move(read));
     }
     progress.step("reading the picture");
+    import::start_vips(program);
     auto size = import::picture_size(input);
     if (auto* e = std::get_if<import::Error>(&size)) return failure_of(*e, o.input);
     auto [w, h] = std::get<std::pair<int, int>>(size);
@@ -248,7 +249,6 @@ int main(int argc, char** argv) {
     // A file size limit makes the write fail, with the old file kept, instead of killing
     // the process with a half-written temporary file.
     std::signal(SIGXFSZ, SIG_IGN);
-    import::start_vips(argv[0]);
     try {
         return run(o);
     } catch (const std::bad_alloc&) {

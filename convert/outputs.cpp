@@ -10,6 +10,7 @@
 
 #include "chart/codec.h"
 #include "chart/picture_colours.h"
+#include "import/picture.h"
 #include "chart/symbols.h"
 #include "import/screen_colours.h"
 #include "pattern/colourwork.h"
@@ -52,6 +53,7 @@ std::vector<uint8_t> png_bytes(const chart::Chart& chart) {
         chart::Rgb c = chart::symbol_rgb(chart, s);
         rgba[4 * i] = c.r, rgba[4 * i + 1] = c.g, rgba[4 * i + 2] = c.b, rgba[4 * i + 3] = 255;
     }
+    import::start_vips("gifcht-convert");
     vips::VImage image =
         vips::VImage::new_from_memory(rgba.data(), rgba.size(), chart.width, chart.height, 4,
                                       VIPS_FORMAT_UCHAR)

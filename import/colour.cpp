@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vips/vips8>
 
+#include "import/picture.h"
 #include "import/vips_pixels.h"
 
 namespace import {
@@ -108,6 +109,7 @@ double delta_e_2000(const Lab& x, const Lab& y) {
 
 std::vector<Lab> lab_from_srgb(std::span<const chart::Rgb> colours) {
     if (colours.empty()) return {};
+    start_vips("gifcht");
     std::vector<uint8_t> bytes;
     bytes.reserve(colours.size() * 3);
     for (const chart::Rgb& c : colours)
@@ -126,6 +128,7 @@ std::vector<Lab> lab_from_srgb(std::span<const chart::Rgb> colours) {
 
 std::vector<chart::Rgb> srgb_from_lab(std::span<const Lab> colours) {
     if (colours.empty()) return {};
+    start_vips("gifcht");
     std::vector<float> values;
     values.reserve(colours.size() * 3);
     for (const Lab& c : colours)

@@ -4,14 +4,17 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <gmodule.h>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vips/vips8>
 
 #include "import/gif_load.h"
+#include "import/parallel.h"
 #include "import/vips_pixels.h"
 
 namespace import {
@@ -263,7 +266,22 @@ VImage gif_image(const Rgba_frame& frame) {
 void start_vips(const char* program) {
     // Once for the process, whoever asks first.
     static const bool started = [program] {
-        if (VIPS_INIT(program) != 0) vips_error_exit("cannot start libvips");
+        // libvips loads every optional module of its own folder as it starts (PDF, OpenSlide,
+        // JPEG XL, ImageMagick, HEIF), which costs more than reading a photograph; the
+        // formats we read are built in but HEIF, whose module is loaded when a file needs
+        // it. libvips looks for its modules under $VIPSHOME when that is set, so for the
+        // start it points at a folder that has none.
+        const char* home = std::getenv("VIPSHOME");
+        const std::optional<std::string> own_home =
+            home ? std::optional<std::string>(home) : std::nullopt;
+        setenv("VIPSHOME", "/nonexistent/gifcht-no-vips-modules", 1);
+        const int status = VIPS_INIT(program);
+        if (own_home)
+            setenv("VIPSHOME", own_home->c_str(), 1);
+        else
+            unsetenv("VIPSHOME");
+        if (status != 0) vips_error_exit("cannot start libvips");
+        vips_concurrency_set(static_cast<int>(usable_cores()));
         // Only the loaders of the formats we read; none that libvips counts as unsafe.
         vips_block_untrusted_set(TRUE);
         vips_operation_block_set("VipsForeignLoad", TRUE);
@@ -277,6 +295,25 @@ void start_vips(const char* program) {
         return true;
     }();
     (void)started;
+}
+
+void load_heif_support() {
+    static const bool loaded = [] {
+        // The module registers its loaders as it is opened, and must stay.
+        GModule* module = g_module_open(GIFCHT_VIPS_MODULE_DIR "/vips-heif.so", G_MODULE_BIND_LAZY);
+        if (module == nullptr) return false;
+        g_module_make_resident(module);
+        // Its loader is one of those allowed, now that it exists.
+        vips_operation_block_set("VipsForeignLoadHeif", FALSE);
+        return true;
+    }();
+    (void)loaded;
+}
+
+bool is_heif(std::span<const uint8_t> head) {
+    // An ISO media file: a first box of type ftyp (HEIC, HEIF and AVIF pictures).
+    static constexpr uint8_t ftyp[] = {'f', 't', 'y', 'p'};
+    return head.size() >= 12 && std::equal(ftyp, ftyp + 4, head.begin() + 4);
 }
 
 Result<std::pair<int, int>> chart_size(int width, int height, const Size_request& r) {
@@ -346,6 +383,8 @@ Result<std::pair<int, int>> picture_size(const std::string& path) {
 Result<std::pair<int, int>> picture_size(const Input_file& file) {
     const std::string& path = file.path();
     if (is_gif(file.head())) return with_path(gif_screen_size(file.head()), path);
+    start_vips("gifcht");
+    if (is_heif(file.head())) load_heif_support();
     const Result<std::span<const uint8_t>> bytes = file.bytes();
     if (auto* e = std::get_if<Error>(&bytes)) return *e;
     try {
@@ -369,6 +408,8 @@ Result<Picture> load_picture(const std::string& path, int width, int height) {
 
 Result<Picture> load_picture(const Input_file& file, int width, int height) {
     const std::string& path = file.path();
+    start_vips("gifcht");
+    if (is_heif(file.head())) load_heif_support();
     const Result<std::span<const uint8_t>> read = file.bytes();
     if (auto* e = std::get_if<Error>(&read)) return *e;
     const std::span<const uint8_t> bytes = std::get<std::span<const uint8_t>>(read);

@@ -56,7 +56,14 @@ Result<std::pair<int, int>> picture_size(const std::string& path);
 Result<Picture> load_picture(const Input_file& file, int width, int height);
 Result<Picture> load_picture(const std::string& path, int width, int height);
 
-// libvips started once for the process (safe to call again).
+// libvips started once for the process (safe to call again), with only its built-in
+// loaders and as many threads as the process may use. The readers above start it
+// themselves; a program that only writes charts never does.
 void start_vips(const char* program);
+
+// libvips' HEIF loader (HEIC and AVIF), a module of its own, loaded once when first needed;
+// is_heif tells such a file from its first bytes.
+void load_heif_support();
+bool is_heif(std::span<const uint8_t> head);
 
 } // namespace import
