@@ -156,6 +156,93 @@ int nearest(const Lab& c, std::span<const Lab> palette, int hint) {
     return best;
 }
 
+namespace {
+
+constexpr double twenty_five_7 = 6103515625.0; // 25 to the 7th
+
+// A bound from below on CIEDE2000 from the lightness and the a, b distance alone, for
+// colours of chroma C1 and C2 (no hue angles, no sines). Where S_L, S_C, S_H and R_T are
+// CIEDE2000's weights: S_L is at most its value at lightness 0 or 100; the a', b' distance
+// (chroma and hue differences together) is at least the a, b distance, as a' stretches a;
+// S_H is at most S_C (T never reaches 3) and S_C at most 1 + 0.045 (1 + G) (C1 + C2) / 2
+// with G at most 0.5; the rotation term takes at most |R_T| / 2 of the chroma and hue
+// part, with |R_T| at most R_C sin 60 degrees and R_C growing with the mean chroma.
+double lower_bound(const Lab& x, double C1, const Lab& y, double C2) {
+    static const double most_s_L = 1 + 0.015 * 2500 / std::sqrt(20.0 + 2500);
+    const double dL = (x.L - y.L) / most_s_L;
+    const double da = x.a - y.a, db = x.b - y.b;
+    const double most_C = 0.75 * (C1 + C2);
+    const double C7 = most_C * most_C * most_C * most_C * most_C * most_C * most_C;
+    const double most_R_C = 2 * std::sqrt(C7 / (C7 + twenty_five_7));
+    const double kept = 1 - most_R_C * 0.8660254037844387 / 2;
+    const double S_C = 1 + 0.045 * most_C;
+    return std::sqrt(dL * dL + kept * (da * da + db * db) / (S_C * S_C));
+}
+
+double chroma(const Lab& c) {
+    return std::sqrt(static_cast<double>(c.a) * c.a + static_cast<double>(c.b) * c.b);
+}
+
+// A bound that passes this is above the best difference by far more than any rounding of
+// either, so the colour cannot equal the best.
+bool clearly_above(double bound, double best) {
+    return bound > best * (1 + 1e-9) + 1e-9;
+}
+
+} // namespace
+
+Nearest_colour::Nearest_colour(std::span<const Lab> palette)
+    : palette_(palette.begin(), palette.end()), by_lightness_(palette.size()) {
+    std::iota(by_lightness_.begin(), by_lightness_.end(), 0);
+    std::stable_sort(by_lightness_.begin(), by_lightness_.end(),
+                     [&](int x, int y) { return palette_[x].L < palette_[y].L; });
+    lightness_.resize(palette.size());
+    chroma_.resize(palette.size());
+    for (size_t k = 0; k < by_lightness_.size(); ++k) {
+        lightness_[k] = palette_[by_lightness_[k]].L;
+        chroma_[k] = chroma(palette_[by_lightness_[k]]);
+    }
+}
+
+int Nearest_colour::operator()(const Lab& c, int hint) const {
+    if (palette_.empty()) return 0;
+    // The search goes out from the colour's own lightness, both ways, and stops each way
+    // where the lightness difference alone passes the best difference found; on the way a
+    // colour whose bound from below passes it is not measured. Among equals the lowest
+    // index wins, as in nearest().
+    static const double most_s_L = 1 + 0.015 * 2500 / std::sqrt(20.0 + 2500);
+    const size_t n = by_lightness_.size();
+    const double own_chroma = chroma(c);
+    int best = -1;
+    double best_d = std::numeric_limits<double>::infinity();
+    if (hint >= 0 && hint < static_cast<int>(n)) best = hint, best_d = delta_e_2000(c, palette_[hint]);
+    size_t up = static_cast<size_t>(std::lower_bound(lightness_.begin(), lightness_.end(), c.L) -
+                                    lightness_.begin());
+    size_t down = up; // the next below is down - 1
+    auto consider = [&](size_t k) {
+        const int index = by_lightness_[k];
+        if (index == hint) return;
+        if (clearly_above(lower_bound(c, own_chroma, palette_[index], chroma_[k]), best_d)) return;
+        const double d = delta_e_2000(c, palette_[index]);
+        if (d < best_d || (d == best_d && index < best)) best_d = d, best = index;
+    };
+    while (up < n || down > 0) {
+        if (up < n) {
+            if (clearly_above(std::fabs(c.L - lightness_[up]) / most_s_L, best_d))
+                up = n;
+            else
+                consider(up++);
+        }
+        if (down > 0) {
+            if (clearly_above(std::fabs(c.L - lightness_[down - 1]) / most_s_L, best_d))
+                down = 0;
+            else
+                consider(--down);
+        }
+    }
+    return best;
+}
+
 std::vector<Lab> refine_free(std::span<const Weighted_colour> histogram, std::vector<Lab> centres,
                              int max_rounds) {
     if (histogram.empty() || centres.empty()) return centres;
@@ -211,14 +298,14 @@ Distance_table distance_table(std::span<const Weighted_colour> histogram,
     Distance_table table{histogram.size(), candidates.size(), {}};
     table.d.resize(table.colours * table.candidates);
     parallel_for(
-        histogram.size(),
+        candidates.size(),
         [&](size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i)
-                for (size_t t = 0; t < candidates.size(); ++t)
-                    table.d[i * table.candidates + t] =
+            for (size_t t = begin; t < end; ++t)
+                for (size_t i = 0; i < histogram.size(); ++i)
+                    table.d[t * table.colours + i] =
                         static_cast<float>(delta_e_2000(histogram[i].lab, candidates[t]));
         },
-        64);
+        1);
     return table;
 }
 
@@ -261,10 +348,14 @@ void serve(const Distance_table& table, const std::vector<int>& chosen, size_t i
 Service service_of(const Distance_table& table, const std::vector<int>& chosen) {
     Service s{std::vector<int>(table.colours), std::vector<int>(table.colours),
               std::vector<float>(table.colours), std::vector<float>(table.colours)};
-    parallel_for(table.colours, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            serve(table, chosen, i, s);
-    });
+    // A thread is worth starting for a million differences read, not for fewer.
+    parallel_for(
+        table.colours,
+        [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                serve(table, chosen, i, s);
+        },
+        std::max<size_t>(2048, 1000000 / (chosen.size() + 1)));
     return s;
 }
 
@@ -286,6 +377,41 @@ template <class Term> double histogram_sum(size_t colours, Term term) {
 
 } // namespace
 
+namespace {
+
+// The weighted totals with each of the candidates ts added to those that give current: each
+// a sum in the order of the colours, so that it comes out the same to the last bit however
+// the candidates are grouped, shared out or skipped. Four at a time, as four sums side by
+// side run about as fast as one.
+void totals_with(const Distance_table& table, std::span<const Weighted_colour> histogram,
+                 const std::vector<float>& current, std::span<const size_t> ts,
+                 std::vector<double>& total) {
+    size_t k = 0;
+    for (; k + 4 <= ts.size(); k += 4) {
+        const float *c0 = table.column(ts[k]), *c1 = table.column(ts[k + 1]),
+                    *c2 = table.column(ts[k + 2]), *c3 = table.column(ts[k + 3]);
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (size_t i = 0; i < table.colours; ++i) {
+            const double w = histogram[i].weight;
+            const float now = current[i];
+            s0 += w * std::min(now, c0[i]);
+            s1 += w * std::min(now, c1[i]);
+            s2 += w * std::min(now, c2[i]);
+            s3 += w * std::min(now, c3[i]);
+        }
+        total[ts[k]] = s0, total[ts[k + 1]] = s1, total[ts[k + 2]] = s2, total[ts[k + 3]] = s3;
+    }
+    for (; k < ts.size(); ++k) {
+        const float* column = table.column(ts[k]);
+        double sum = 0;
+        for (size_t i = 0; i < table.colours; ++i)
+            sum += histogram[i].weight * std::min(current[i], column[i]);
+        total[ts[k]] = sum;
+    }
+}
+
+} // namespace
+
 std::vector<int> greedy_choice(const Distance_table& table,
                                std::span<const Weighted_colour> histogram, int n) {
     std::vector<int> chosen;
@@ -293,32 +419,75 @@ std::vector<int> greedy_choice(const Distance_table& table,
     std::vector<float> current(table.colours, std::numeric_limits<float>::infinity());
     std::vector<uint8_t> taken(table.candidates, 0);
     std::vector<double> total(table.candidates);
+    // Each choice needs only the candidate of the least total, not every total. Adding a
+    // colour to the chosen lowers a candidate's total by at most what it lowers the
+    // current total, so once two are chosen a total computed before, less every fall of
+    // the current total since, bounds the candidate's total from below, and a candidate
+    // whose bound is above the least total found is passed over. The bounds allow for the
+    // rounding of sums of this many terms (relative error at most (colours + 2) units in
+    // the last place of a double), with room to spare.
+    const double slack = 4.0 * (static_cast<double>(table.colours) + 2) * 0x1p-53;
+    std::vector<double> bound(table.candidates, 0.0); // at most the exact total
+    double previous_now = 0;
+    // Candidates in order of their bounds, a few at a time (the first few usually settle it).
+    const size_t batch = 4;
+    std::vector<size_t> order;
     while (static_cast<int>(chosen.size()) < n) {
-        // What the total would be with each candidate added.
-        parallel_for(
-            table.candidates,
-            [&](size_t begin, size_t end) {
-                for (size_t t = begin; t < end; ++t) {
-                    if (taken[t]) continue;
-                    double sum = 0;
-                    for (size_t i = 0; i < table.colours; ++i)
-                        sum += histogram[i].weight * std::min(current[i], table.at(i, t));
-                    total[t] = sum;
-                }
-            },
-            8);
-        int best = -1;
-        for (size_t t = 0; t < table.candidates; ++t)
-            if (!taken[t] && (best < 0 || total[t] < total[best])) best = static_cast<int>(t);
-        if (best < 0) break;
         double now = 0;
         for (size_t i = 0; i < table.colours && !chosen.empty(); ++i)
             now += histogram[i].weight * current[i];
+        int best = -1;
+        if (chosen.size() < 2 || slack > 1e-6) {
+            // What the total would be with each candidate added.
+            order.clear();
+            for (size_t t = 0; t < table.candidates; ++t)
+                if (!taken[t]) order.push_back(t);
+            parallel_for(
+                (order.size() + 3) / 4,
+                [&](size_t begin, size_t end) {
+                    totals_with(table, histogram, current,
+                                std::span<const size_t>(order).subspan(
+                                    4 * begin, std::min(order.size(), 4 * end) - 4 * begin),
+                                total);
+                },
+                std::max<size_t>(1, 1000000 / (4 * table.colours + 1)));
+            for (size_t t = 0; t < table.candidates; ++t) {
+                if (taken[t]) continue;
+                bound[t] = total[t] * (1 - 2 * slack);
+                if (best < 0 || total[t] < total[best]) best = static_cast<int>(t);
+            }
+        } else {
+            const double fall = previous_now * (1 + slack) - now * (1 - slack) + slack * previous_now;
+            order.clear();
+            for (size_t t = 0; t < table.candidates; ++t)
+                if (!taken[t]) {
+                    bound[t] -= fall;
+                    order.push_back(t);
+                }
+            std::sort(order.begin(), order.end(),
+                      [&](size_t x, size_t y) { return bound[x] < bound[y] || (bound[x] == bound[y] && x < y); });
+            for (size_t first = 0; first < order.size(); first += batch) {
+                if (best >= 0 && bound[order[first]] * (1 - 2 * slack) > total[best]) break;
+                const size_t last = std::min(order.size(), first + batch);
+                totals_with(table, histogram, current,
+                            std::span<const size_t>(order).subspan(first, last - first), total);
+                for (size_t k = first; k < last; ++k) {
+                    const size_t t = order[k];
+                    bound[t] = total[t] * (1 - 2 * slack);
+                    if (best < 0 || total[t] < total[best] ||
+                        (total[t] == total[best] && static_cast<int>(t) < best))
+                        best = static_cast<int>(t);
+                }
+            }
+        }
+        if (best < 0) break;
         if (!chosen.empty() && !(total[best] < now)) break;
+        previous_now = now;
         taken[best] = 1;
         chosen.push_back(best);
+        const float* column = table.column(best);
         for (size_t i = 0; i < table.colours; ++i)
-            current[i] = std::min(current[i], table.at(i, best));
+            current[i] = std::min(current[i], column[i]);
     }
     return chosen;
 }
@@ -336,33 +505,65 @@ std::vector<int> swap_refine(const Distance_table& table,
         1e-9 *
             histogram_sum(table.colours, [&](size_t i) { return histogram[i].weight * s.d1[i]; }) +
         1e-12;
-    std::vector<double> loss(n);
+    // The best swaps for up to four candidates against the current service, side by side:
+    // for each, the position in chosen to take out, or -1 when none lowers the total enough.
+    std::array<std::vector<double>, 4> loss;
+    for (auto& l : loss)
+        l.assign(n, 0.0);
+    auto swaps_for = [&](std::span<const size_t> ts, std::array<int, 4>& outs) {
+        // With t added, each colour gains what t serves it better; each chosen k, taken
+        // away, costs its own colours the step to their next best (t or their second).
+        const size_t m = ts.size();
+        std::array<double, 4> gain{};
+        std::array<const float*, 4> column{};
+        for (size_t k = 0; k < m; ++k) {
+            std::fill(loss[k].begin(), loss[k].end(), 0.0);
+            column[k] = table.column(ts[k]);
+        }
+        for (size_t i = 0; i < table.colours; ++i) {
+            const double w = histogram[i].weight;
+            const float d1 = s.d1[i], d2 = s.d2[i];
+            const int first = s.first[i];
+            for (size_t k = 0; k < m; ++k) {
+                const float d = column[k][i];
+                if (d < d1)
+                    gain[k] += w * (d1 - d);
+                else
+                    loss[k][first] += w * (std::min(d, d2) - d1);
+            }
+        }
+        for (size_t k = 0; k < m; ++k) {
+            size_t out = 0;
+            for (size_t j = 1; j < n; ++j)
+                if (loss[k][j] < loss[k][out]) out = j;
+            outs[k] = gain[k] - loss[k][out] <= least_gain ? -1 : static_cast<int>(out);
+        }
+    };
+    // The candidates are tried in order, each against the service left by the swaps before
+    // it. Four are tried at once against the same service: up to the first that swaps, the
+    // answers are those of trying them one by one, and those after it are tried again.
+    std::array<int, 4> outs{};
+    std::vector<size_t> next;
     for (bool improved = true; improved;) {
         improved = false;
-        for (size_t t = 0; t < table.candidates; ++t) {
-            if (taken[t]) continue;
-            // With t added, each colour gains what t serves it better; each chosen k, taken
-            // away, costs its own colours the step to their next best (t or their second).
-            std::fill(loss.begin(), loss.end(), 0.0);
-            double gain = 0;
-            for (size_t i = 0; i < table.colours; ++i) {
-                const double w = histogram[i].weight;
-                const float d = table.at(i, t);
-                if (d < s.d1[i]) {
-                    gain += w * (s.d1[i] - d);
-                } else {
-                    loss[s.first[i]] += w * (std::min(d, s.d2[i]) - s.d1[i]);
-                }
+        for (size_t t = 0; t < table.candidates;) {
+            next.clear();
+            for (size_t u = t; u < table.candidates && next.size() < 4; ++u)
+                if (!taken[u]) next.push_back(u);
+            if (next.empty()) break;
+            swaps_for(next, outs);
+            t = next.back() + 1;
+            for (size_t k = 0; k < next.size(); ++k) {
+                if (outs[k] < 0) continue;
+                const size_t out = static_cast<size_t>(outs[k]);
+                taken[chosen[out]] = 0;
+                taken[next[k]] = 1;
+                chosen[out] = static_cast<int>(next[k]);
+                s = service_of(table, chosen);
+                improved = true;
+                t = next[k] + 1;
+                break;
             }
-            size_t out = 0;
-            for (size_t k = 1; k < n; ++k)
-                if (loss[k] < loss[out]) out = k;
-            if (gain - loss[out] <= least_gain) continue;
-            taken[chosen[out]] = 0;
-            taken[t] = 1;
-            chosen[out] = static_cast<int>(t);
-            s = service_of(table, chosen);
-            improved = true;
         }
     }
     return chosen;
@@ -408,9 +609,10 @@ std::vector<int> map_nearest(std::span<const Lab> pixels, std::span<const uint8_
                              std::span<const Lab> palette) {
     std::vector<int> map(pixels.size(), -1);
     if (palette.empty()) return map;
+    const Nearest_colour nearest_of(palette);
     parallel_for(pixels.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            if (keep[i]) map[i] = nearest(pixels[i], palette);
+            if (keep[i]) map[i] = nearest_of(pixels[i]);
     });
     return map;
 }
@@ -445,6 +647,7 @@ std::vector<int> map_dithered(int width, int height, std::span<const Lab> pixels
                               std::span<const uint8_t> keep, std::span<const Lab> palette) {
     std::vector<int> map(pixels.size(), -1);
     if (palette.empty()) return map;
+    const Nearest_colour nearest_of(palette);
     std::vector<Linear> shade(palette.size());
     for (size_t k = 0; k < palette.size(); ++k)
         shade[k] = linear_of(palette[k]);
@@ -454,6 +657,7 @@ std::vector<int> map_dithered(int width, int height, std::span<const Lab> pixels
         std::fill(below.begin(), below.end(), Linear{});
         // Every other row right to left, so that the error does not drift one way.
         const int step = y % 2 == 0 ? 1 : -1;
+        int previous = -1;
         for (int n = 0; n < width; ++n) {
             const int x = step > 0 ? n : width - 1 - n;
             size_t i = static_cast<size_t>(y) * width + x;
@@ -465,7 +669,10 @@ std::vector<int> map_dithered(int width, int height, std::span<const Lab> pixels
             Linear want;
             for (int c = 0; c < 3; ++c)
                 want[c] = std::clamp(own[c] + carried_share * here[x + 1][c], 0.0f, 1.0f);
-            int k = nearest(lab_of(want), palette);
+            // The stitch before is most often the answer again: tried first, it lets the
+            // search pass over most colours unmeasured.
+            int k = nearest_of(lab_of(want), previous);
+            previous = k;
             map[i] = k;
             Linear error;
             for (int c = 0; c < 3; ++c)

@@ -37,6 +37,22 @@ std::vector<Lab> medoid_seeds(std::span<const Weighted_colour> histogram, int n)
 // it is an index of the palette, is a likely answer to try first.
 int nearest(const Lab& c, std::span<const Lab> palette, int hint = -1);
 
+// The same answer as nearest() for many colours against one palette, quicker for a large
+// one: the palette in order of lightness, each search going out from the colour's own and
+// measuring only the colours that a cheap bound from below cannot rule out; hint, a
+// palette index, is tried first.
+class Nearest_colour {
+  public:
+    explicit Nearest_colour(std::span<const Lab> palette);
+    int operator()(const Lab& c, int hint = -1) const;
+
+  private:
+    std::vector<Lab> palette_;
+    std::vector<int> by_lightness_; // palette indices, the darkest first
+    std::vector<float> lightness_;  // their lightness, in that order
+    std::vector<double> chroma_;    // their chroma, in that order
+};
+
 // k-means from the seeds: each colour to its nearest centre by CIEDE2000, each centre to
 // where the total CIEDE2000 of its colours is least (a Weiszfeld step: their mean, each
 // weighted by the inverse of its difference); a centre left without colours moves to the
@@ -54,8 +70,9 @@ std::vector<Weighted_colour> coarser_histogram(std::span<const Weighted_colour> 
 // parallel) for the searches that follow, which read it many times.
 struct Distance_table {
     size_t colours = 0, candidates = 0;
-    std::vector<float> d; // row by row: colour i, candidate t at i * candidates + t
-    float at(size_t i, size_t t) const { return d[i * candidates + t]; }
+    std::vector<float> d; // candidate by candidate: colour i, candidate t at t * colours + i
+    float at(size_t i, size_t t) const { return d[t * colours + i]; }
+    const float* column(size_t t) const { return d.data() + t * colours; }
 };
 Distance_table distance_table(std::span<const Weighted_colour> histogram,
                               std::span<const Lab> candidates);

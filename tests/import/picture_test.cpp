@@ -189,6 +189,9 @@ TEST_F(PictureTest, EveryFormatGivesThePicture) {
         {"rose: -colors 256", "rose.gif", 4.0},
         {"rose: -define webp:lossless=true", "rose.webp", 0.5},
         {"rose: -compress lzw", "rose.tiff", 0.5},
+        // As phones take them: read through libvips' HEIF module, loaded when first needed.
+        {"rose: -quality 90", "phone.heic", 3.0},
+        {"rose: -quality 90", "phone.avif", 3.0},
     };
     for (const Case& c : cases) {
         Picture p = load(magick(c.args, c.name), 35, 23);

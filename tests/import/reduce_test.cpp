@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <limits>
 #include <set>
+#include <span>
 
 #include "import/picture.h"
+#include "import/threads.h"
 
 namespace {
 
@@ -170,9 +173,9 @@ TEST(DistanceTable, EveryColourToEveryCandidate) {
                       static_cast<float>(import::delta_e_2000(h[i].lab, threads[t])));
 }
 
-// A table typed in: four colours of weight 1; candidate 0 serves all of them a little, 1
-// the first two exactly, 2 the last two exactly.
-import::Distance_table typed_table(){return {4, 3, {4, 0, 10, 4, 0, 10, 4, 10, 0, 4, 10, 0}};
+// A table typed in, candidate by candidate: four colours of weight 1; candidate 0 serves
+// all of them a little, 1 the first two exactly, 2 the last two exactly.
+import::Distance_table typed_table(){return {4, 3, {4, 4, 4, 4, 0, 0, 10, 10, 10, 10, 0, 0}};
 } // namespace
 const std::vector<Weighted_colour> four_colours(4, Weighted_colour{{}, 1.0});
 
@@ -359,3 +362,186 @@ TEST(CleanConfetti, LeavesNoIslandSmallerThanAsked) {
 }
 
 } // namespace
+
+// ---- the quick searches against the straightforward ones ----
+//
+// The greedy choice, the swaps and the nearest colour search skip work that provably
+// cannot change their answer. Each is compared here, bit for bit, with the plain search
+// that computes everything, on random pictures and ranges and on the DMC threads.
+
+namespace {
+
+// Every candidate's total computed at every step; the lowest total (first of equals).
+std::vector<int> plain_greedy(const import::Distance_table& table,
+                              std::span<const Weighted_colour> histogram, int n) {
+    std::vector<int> chosen;
+    if (table.colours == 0 || table.candidates == 0) return chosen;
+    std::vector<float> current(table.colours, std::numeric_limits<float>::infinity());
+    std::vector<uint8_t> taken(table.candidates, 0);
+    std::vector<double> total(table.candidates);
+    while (static_cast<int>(chosen.size()) < n) {
+        for (size_t t = 0; t < table.candidates; ++t) {
+            if (taken[t]) continue;
+            double sum = 0;
+            for (size_t i = 0; i < table.colours; ++i)
+                sum += histogram[i].weight * std::min(current[i], table.at(i, t));
+            total[t] = sum;
+        }
+        int best = -1;
+        for (size_t t = 0; t < table.candidates; ++t)
+            if (!taken[t] && (best < 0 || total[t] < total[best])) best = static_cast<int>(t);
+        if (best < 0) break;
+        double now = 0;
+        for (size_t i = 0; i < table.colours && !chosen.empty(); ++i)
+            now += histogram[i].weight * current[i];
+        if (!chosen.empty() && !(total[best] < now)) break;
+        taken[best] = 1;
+        chosen.push_back(best);
+        for (size_t i = 0; i < table.colours; ++i)
+            current[i] = std::min(current[i], table.at(i, best));
+    }
+    return chosen;
+}
+
+// Each candidate tried in turn against the service left by the swaps before it.
+std::vector<int> plain_swaps(const import::Distance_table& table,
+                             std::span<const Weighted_colour> histogram, std::vector<int> chosen) {
+    if (chosen.size() < 1 || chosen.size() >= table.candidates) return chosen;
+    const size_t n = chosen.size();
+    std::vector<uint8_t> taken(table.candidates, 0);
+    for (int t : chosen)
+        taken[t] = 1;
+    constexpr float none = std::numeric_limits<float>::infinity();
+    std::vector<int> first(table.colours);
+    std::vector<float> d1(table.colours), d2(table.colours);
+    auto serve = [&] {
+        for (size_t i = 0; i < table.colours; ++i) {
+            first[i] = -1, d1[i] = d2[i] = none;
+            for (size_t k = 0; k < n; ++k) {
+                float d = table.at(i, chosen[k]);
+                if (d < d1[i])
+                    d2[i] = d1[i], first[i] = static_cast<int>(k), d1[i] = d;
+                else if (d < d2[i])
+                    d2[i] = d;
+            }
+        }
+    };
+    serve();
+    // The same sum in the same blocks as the library adds it.
+    std::vector<double> part((table.colours + 1023) / 1024, 0.0);
+    for (size_t i = 0; i < table.colours; ++i)
+        part[i / 1024] += histogram[i].weight * d1[i];
+    const double least_gain = 1e-9 * std::accumulate(part.begin(), part.end(), 0.0) + 1e-12;
+    std::vector<double> loss(n);
+    for (bool improved = true; improved;) {
+        improved = false;
+        for (size_t t = 0; t < table.candidates; ++t) {
+            if (taken[t]) continue;
+            std::fill(loss.begin(), loss.end(), 0.0);
+            double gain = 0;
+            for (size_t i = 0; i < table.colours; ++i) {
+                const double w = histogram[i].weight;
+                const float d = table.at(i, t);
+                if (d < d1[i])
+                    gain += w * (d1[i] - d);
+                else
+                    loss[first[i]] += w * (std::min(d, d2[i]) - d1[i]);
+            }
+            size_t out = 0;
+            for (size_t k = 1; k < n; ++k)
+                if (loss[k] < loss[out]) out = k;
+            if (gain - loss[out] <= least_gain) continue;
+            taken[chosen[out]] = 0;
+            taken[t] = 1;
+            chosen[out] = static_cast<int>(t);
+            serve();
+            improved = true;
+        }
+    }
+    return chosen;
+}
+
+// Every colour measured; the least difference, the lowest index among equals.
+int plain_nearest(const Lab& c, std::span<const Lab> palette) {
+    int best = 0;
+    double best_d = import::delta_e_2000(c, palette[0]);
+    for (size_t k = 1; k < palette.size(); ++k) {
+        double d = import::delta_e_2000(c, palette[k]);
+        if (d < best_d) best_d = d, best = static_cast<int>(k);
+    }
+    return best;
+}
+
+const std::vector<Lab>& dmc_labs() {
+    static const std::vector<Lab> labs = [] {
+        import::start_vips("test");
+        const import::Thread_range range = *import::find_thread_range("dmc");
+        std::vector<chart::Rgb> rgb;
+        for (const auto& t : range.threads)
+            rgb.push_back({t.r, t.g, t.b});
+        return import::lab_from_srgb(rgb);
+    }();
+    return labs;
+}
+
+// Pictures of random colours, of a few clusters, and of the whole gamut's greys and hues.
+std::vector<Lab> random_pixels(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> L(0, 100), ab(-90, 90);
+    std::vector<Lab> pixels;
+    if (seed % 2 == 0) {
+        for (int i = 0; i < count; ++i)
+            pixels.push_back({L(random), ab(random), ab(random)});
+    } else {
+        for (int k = 0; k < 6; ++k)
+            for (const Lab& p : cloud({L(random), ab(random) / 2, ab(random) / 2}, count / 6, 6,
+                                      seed + k))
+                pixels.push_back(p);
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST(QuickSearches, GreedyAndSwapsAsThePlainSearches) {
+    struct Case {
+        unsigned seed;
+        int pixels, n;
+        bool dmc; // the DMC threads as candidates, else 80 random colours
+    };
+    const Case cases[] = {{1, 3000, 20, true}, {2, 3000, 20, true}, {3, 2000, 60, true},
+                          {4, 4000, 120, true}, {5, 500, 8, false}, {6, 1500, 40, false},
+                          {7, 300, 79, false},  {8, 1000, 3, true}};
+    for (const Case& c : cases) {
+        auto h = histogram_of(random_pixels(c.seed, c.pixels));
+        std::vector<Lab> candidates = c.dmc ? dmc_labs() : random_pixels(c.seed + 100, 80);
+        auto table = import::distance_table(h, candidates);
+        auto greedy = import::greedy_choice(table, h, c.n);
+        EXPECT_EQ(greedy, plain_greedy(table, h, c.n)) << "seed " << c.seed;
+        EXPECT_EQ(import::swap_refine(table, h, greedy), plain_swaps(table, h, greedy))
+            << "seed " << c.seed;
+    }
+}
+
+TEST(QuickSearches, NearestColourAsThePlainSearch) {
+    std::mt19937 random(5);
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::vector<Lab> palette = seed <= 2   ? dmc_labs()
+                                   : seed == 3 ? std::vector<Lab>{red, blue}
+                                               : random_pixels(seed + 50, 40 * seed);
+        if (seed == 6) palette.push_back(palette[7]); // two of one colour: the first wins
+        const import::Nearest_colour nearest_of(palette);
+        std::uniform_int_distribution<int> hint(-1, static_cast<int>(palette.size()) - 1);
+        for (const Lab& c : random_pixels(seed, 3000)) {
+            const int want = plain_nearest(c, palette);
+            ASSERT_EQ(nearest_of(c), want) << "seed " << seed;
+            ASSERT_EQ(nearest_of(c, hint(random)), want) << "seed " << seed;
+            ASSERT_EQ(import::nearest(c, palette), want) << "seed " << seed;
+        }
+        // The palette's own colours, greys and the extremes.
+        for (const Lab& c : palette)
+            ASSERT_EQ(nearest_of(c), plain_nearest(c, palette));
+        for (const Lab& c : {white, black, grey, Lab{0, 0, 0.001f}, Lab{100, -128, 127}})
+            ASSERT_EQ(nearest_of(c), plain_nearest(c, palette));
+    }
+}
