@@ -105,13 +105,52 @@ std::string format_name(std::string_view loader, const Input_file& file) {
     return "ImageMagick";
 }
 
-// A file of a format that is not read, told by name, before any loader sees its content.
-std::optional<Error> check_format(const Input_file& file, std::span<const uint8_t> bytes) {
+// The loader libvips would take for the file, or null.
+const char* loader_for(const Input_file& file, std::span<const uint8_t> bytes) {
     vips::VSource source = vips::VSource::new_from_memory(bytes.data(), bytes.size());
     const char* found = vips_foreign_find_load_source(source.get_source());
     if (found == nullptr) {
         vips_error_clear();
         found = vips_foreign_find_load(file.path().c_str());
+    }
+    return found;
+}
+
+void block_loaders() {
+    // Only the loaders of the formats we read; none that libvips counts as unsafe.
+    vips_block_untrusted_set(TRUE);
+    vips_operation_block_set("VipsForeignLoad", TRUE);
+    for (const char* allowed : ALLOWED_LOADERS)
+        vips_operation_block_set(allowed, FALSE);
+}
+
+// Every optional module of libvips, loaded once, so that a file none of the built-in
+// loaders knows can still be told by name; their loaders stay blocked.
+void load_every_module() {
+    static const bool loaded = [] {
+        GDir* dir = g_dir_open(GIFCHT_VIPS_MODULE_DIR, 0, nullptr);
+        if (dir == nullptr) return false;
+        while (const gchar* name = g_dir_read_name(dir)) {
+            if (!g_str_has_suffix(name, ".so")) continue;
+            gchar* path = g_build_filename(GIFCHT_VIPS_MODULE_DIR, name, nullptr);
+            if (GModule* module = g_module_open(path, G_MODULE_BIND_LAZY))
+                g_module_make_resident(module);
+            g_free(path);
+        }
+        g_dir_close(dir);
+        block_loaders();
+        return true;
+    }();
+    (void)loaded;
+}
+
+// A file of a format that is not read, told by name, before any loader sees its content.
+std::optional<Error> check_format(const Input_file& file, std::span<const uint8_t> bytes) {
+    const char* found = loader_for(file, bytes);
+    if (found == nullptr) {
+        vips_error_clear();
+        load_every_module();
+        found = loader_for(file, bytes);
     }
     if (found == nullptr) {
         vips_error_clear();
@@ -269,7 +308,7 @@ void start_vips(const char* program) {
         // libvips loads every optional module of its own folder as it starts (PDF, OpenSlide,
         // JPEG XL, ImageMagick, HEIF), which costs more than reading a photograph; the
         // formats we read are built in but HEIF, whose module is loaded when a file needs
-        // it. libvips looks for its modules under $VIPSHOME when that is set, so for the
+        // it, and the others only to name a format no built-in loader knows. libvips looks for its modules under $VIPSHOME when that is set, so for the
         // start it points at a folder that has none.
         const char* home = std::getenv("VIPSHOME");
         const std::optional<std::string> own_home =
@@ -282,11 +321,7 @@ void start_vips(const char* program) {
             unsetenv("VIPSHOME");
         if (status != 0) vips_error_exit("cannot start libvips");
         vips_concurrency_set(static_cast<int>(usable_cores()));
-        // Only the loaders of the formats we read; none that libvips counts as unsafe.
-        vips_block_untrusted_set(TRUE);
-        vips_operation_block_set("VipsForeignLoad", TRUE);
-        for (const char* allowed : ALLOWED_LOADERS)
-            vips_operation_block_set(allowed, FALSE);
+        block_loaders();
         // libvips' warnings (damaged tiles, short files) would go to stderr beside our own
         // one line; with fail_on set the loaders report the same trouble as an error.
         g_log_set_handler(
@@ -303,8 +338,7 @@ void load_heif_support() {
         GModule* module = g_module_open(GIFCHT_VIPS_MODULE_DIR "/vips-heif.so", G_MODULE_BIND_LAZY);
         if (module == nullptr) return false;
         g_module_make_resident(module);
-        // Its loader is one of those allowed, now that it exists.
-        vips_operation_block_set("VipsForeignLoadHeif", FALSE);
+        block_loaders(); // its loader is one of those allowed, now that it exists
         return true;
     }();
     (void)loaded;
