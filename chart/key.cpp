@@ -196,6 +196,23 @@ bool is_setting_line(std::string_view line) {
 
 } // namespace
 
+std::string pattern_settings_text(const Pattern_settings& settings) {
+    return settings_lines(settings);
+}
+
+Pattern_settings parse_pattern_settings_text(std::string_view text) {
+    Pattern_settings p;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        const size_t tab = line.find('\t');
+        if (tab != std::string_view::npos) parse_setting(line.substr(0, tab), line.substr(tab + 1), p);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return p;
+}
+
 std::vector<uint8_t> checked_text_block(std::string_view identifier, std::string lines) {
     const uint32_t crc = crc_of(reinterpret_cast<const uint8_t*>(lines.data()), lines.size());
     std::string crc_text;

@@ -28,6 +28,12 @@ std::vector<uint8_t> checked_text_block(std::string_view identifier, std::string
 // check.
 std::optional<std::string_view> checked_body(std::span<const uint8_t> lines);
 
+// The pattern settings as the key block's lines "name\tvalue" give them, and back: for
+// other files that keep them as text (an OXS file of ours). Lines not understood, and
+// values out of range, leave a setting at its default.
+std::string pattern_settings_text(const Pattern_settings& settings);
+Pattern_settings parse_pattern_settings_text(std::string_view text);
+
 // The key that the data lines of a key block give (the lines and the crc32 line, as the
 // block's sub-blocks hold them joined); an empty key when they do not check.
 Thread_key parse_key_lines(const std::vector<uint8_t>& lines);

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <optional>
 
+#include "chart/key.h"
 #include "chart/symbols.h"
 #include "convert/oxs.h"
 
@@ -261,6 +262,9 @@ std::optional<std::string> Builder::size() {
     const auto up_down = whole_of(g_.properties, "gridlines_updown");
     if (across && *across >= 1 && *across <= 640) c_.lines.across = *across;
     if (up_down && *up_down >= 1 && *up_down <= 480) c_.lines.up_down = *up_down;
+    // A file of ours keeps every pattern setting; the title is the chart's own.
+    if (g_.properties.count("gifcht_pattern"))
+        c_.pattern = chart::parse_pattern_settings_text(text_of(g_.properties, "gifcht_pattern"));
     c_.pattern.title = text_of(g_.properties, "charttitle");
     c_.extras.notes = {text_of(g_.properties, "author"), text_of(g_.properties, "copyright"),
                        text_of(g_.properties, "instructions")};

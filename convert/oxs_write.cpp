@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chart/key.h"
 #include "chart/symbols.h"
 #include "convert/oxs.h"
 
@@ -102,6 +103,7 @@ std::string write_oxs(const chart::Chart& c) {
            attr("stitchesperinch_y", decimal(c.gauge.rows_per_inch)) +
            attr("palettecount", static_cast<long>(symbols.size())) +
            attr("gridlines_across", c.lines.across) + attr("gridlines_updown", c.lines.up_down) +
+           attr("gifcht_pattern", chart::pattern_settings_text(c.pattern)) +
            "/>\n";
 
     out += "<palette>\n<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" "

@@ -74,6 +74,11 @@ Chart every_kind(bool keyed) {
     e.line_strands[1] = 1;
     e.line_strands[253] = 3;
     c.pattern.title = "Piggies & co.";
+    c.pattern.paper = chart::Paper::letter;
+    c.pattern.cell_mm = 4.5;
+    c.pattern.style = chart::Pattern_style::both;
+    c.pattern.fabric_count = 16;
+    c.pattern.strands = 3;
     e.notes = {"A. N. Author", "(c) 2027 <us>", "Start in the middle.\nWork\toutwards."};
     chart::sort_extras(e);
     return c;
