@@ -50,6 +50,12 @@ Prompt_rules rules_for(int which_one) {
     if (which_one == 28) return {Answer_kind::text, 12, ""};
     if (which_one >= 101 && which_one <= 104) return {Answer_kind::decimal, 7, ""};
     if (which_one >= 105 && which_one <= 108) return {Answer_kind::whole, 7, ""};
+    // The PDF pattern's settings: its title, then its cell side, fabric count, strands and
+    // yarn a stitch.
+    if (which_one == 40) return {Answer_kind::text, 40, ""};
+    if (which_one >= 120 && which_one <= 123)
+        return which_one == 122 ? Prompt_rules{Answer_kind::whole, 1, ""}
+                                : Prompt_rules{Answer_kind::decimal, 6, ""};
     return {};
 }
 

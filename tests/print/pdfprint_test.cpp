@@ -24,6 +24,9 @@ namespace {
 const char* const OPEN_ROSE = "key F1\nkey Down\nkey Down\nkey Down\nkey Enter\n";
 const char* const PDF_PATTERN =
     "key Alt-P\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+// In the box of the pattern's settings that it opens on a chart, the bar stands on MAKE
+// THE PDF.
+const char* const MAKE_THE_PDF = "key Enter\n";
 
 test_support::Picture shot(const std::string& dir, const std::string& name) {
     test_support::Picture p;
@@ -65,7 +68,7 @@ TEST(PdfPatternItem, NamesTheFileAfterTheChart) {
 
 TEST(PdfPatternItem, WritesThePatternOfTheWholeChartInTheCurrentDirectory) {
     const std::string dir = test_support::make_ready_dir("pdf_pattern");
-    const std::string script = std::string(OPEN_ROSE) + PDF_PATTERN +
+    const std::string script = std::string(OPEN_ROSE) + PDF_PATTERN + MAKE_THE_PDF +
                                "shot pdf_written.png\nkey Enter\nshot pdf_after.png\n"
                                "key F3\nkey Down\nkey Enter\ntype rose\nkey Enter\n";
     const auto run = test_support::run_program(dir, script);
@@ -113,7 +116,7 @@ TEST(PdfPatternItem, EmptyChartAndUnwritableFileGiveTheirMessages) {
         "shot start.png\n" + std::string(PDF_PATTERN) + "shot pdf_empty.png\nkey Enter\n" +
         // The other print commands' message for an empty chart.
         "key Alt-P\nkey Down\nkey Enter\nshot print_empty.png\nkey Enter\n" + OPEN_ROSE +
-        "shot rose.png\n" + PDF_PATTERN + "shot pdf_cannot.png\nkey Enter\n";
+        "shot rose.png\n" + PDF_PATTERN + MAKE_THE_PDF + "shot pdf_cannot.png\nkey Enter\n";
     const auto run = test_support::run_program(dir, script);
     ASSERT_EQ(run.status, 0) << run.output;
     const auto start = shot(dir, "start.png"), empty = shot(dir, "pdf_empty.png");
@@ -148,7 +151,7 @@ TEST(PdfPatternItem, AChartWithThreadsGivesTheSamePatternAsTheConverter) {
 
     // F2 opens the only chart file; then PDF PATTERN.
     const auto run = test_support::run_program(dir, std::string("key F2\nkey Down\nkey Enter\n") +
-                                                        PDF_PATTERN + "key Enter\n");
+                                                        PDF_PATTERN + MAKE_THE_PDF);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string pdf = dir + "/KEYED.PDF";
     ASSERT_TRUE(fs::exists(pdf));
@@ -179,7 +182,7 @@ TEST(PdfPatternItem, AColourworkChartGivesTheSamePatternAsTheConverter) {
         made = pdf_reader::run(convert + " '" + dir + "/KNIT.CHT' '" + dir + "/expected.pdf'");
         ASSERT_EQ(made.status, 0) << made.output;
         const auto run = test_support::run_program(
-            dir, std::string("key F2\nkey Down\nkey Enter\n") + PDF_PATTERN + "key Enter\n");
+            dir, std::string("key F2\nkey Down\nkey Enter\n") + PDF_PATTERN + MAKE_THE_PDF);
         ASSERT_EQ(run.status, 0) << run.output;
         const std::string pdf = dir + "/KNIT.PDF";
         ASSERT_TRUE(fs::exists(pdf));
@@ -188,6 +191,65 @@ TEST(PdfPatternItem, AColourworkChartGivesTheSamePatternAsTheConverter) {
         EXPECT_EQ(text, pdf_reader::page_text(dir + "/expected.pdf", 0, true));
         fs::remove_all(dir);
     }
+}
+
+// The box of the pattern's settings: each row changed through its prompt or box menu, Esc
+// leaving without a pattern and with the settings as they were, MAKE THE PDF writing the
+// pattern with them and keeping them as the chart's, and Ctrl-Z taking them back at once.
+TEST(PdfPatternItem, TheSettingsBoxChangesThePatternAndTheChartKeepsThem) {
+    const std::string dir = test_support::make_ready_dir("pdf_pattern_settings");
+    // Rows after MAKE THE PDF: title, paper, cell side, style, numbering, fabric count,
+    // strands, yarn a stitch.
+    const auto to_row = [](int downs) {
+        std::string keys;
+        for (int i = 0; i < downs; ++i)
+            keys += "key Down\n";
+        return keys;
+    };
+    const std::string back_to_make = "key Home\nkey Down\n";
+    const std::string settings =
+        to_row(1) + "key Enter\ntype scarf\nkey Enter\n" +          // the title
+        back_to_make + to_row(2) + "key Enter\nkey Down\nkey Down\nkey Enter\n" + // letter
+        back_to_make + to_row(3) + "key Enter\ntype 4.5\nkey Enter\n" +            // cell side
+        back_to_make + to_row(5) + "key Enter\nkey Down\nkey Down\nkey Enter\n" + // knit flat
+        back_to_make + to_row(6) + "key Enter\ntype 11\nkey Enter\n" +             // fabric
+        back_to_make + to_row(7) + "key Enter\ntype 9\nkey Enter\n"; // strands: refused
+    const std::string script =
+        std::string(OPEN_ROSE) + PDF_PATTERN + settings + "key Esc\n" +          // left
+        "key F3\nkey Down\nkey Enter\ntype left\nkey Enter\n" + PDF_PATTERN + settings +
+        back_to_make + "key Enter\nkey Enter\n" + // made, the message taken away
+        "key F3\nkey Down\nkey Enter\ntype made\nkey Enter\n" +
+        "key 26\nkey F3\nkey Down\nkey Enter\ntype undone\nkey Enter\n"; // 26: Ctrl-Z
+    const auto run = test_support::run_program(dir, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto settings_of = [&](const char* name) {
+        const auto c = chart::read_chart_file(dir + "/" + name);
+        EXPECT_TRUE(std::holds_alternative<chart::Chart>(c)) << name;
+        return std::holds_alternative<chart::Chart>(c) ? std::get<chart::Chart>(c).pattern
+                                                       : chart::Pattern_settings{};
+    };
+    EXPECT_EQ(settings_of("LEFT.CHT"), chart::Pattern_settings{});
+    EXPECT_FALSE(fs::exists(dir + "/rose.PDF")) << "Esc wrote no pattern";
+    chart::Pattern_settings expected;
+    expected.title = "SCARF";
+    expected.paper = chart::Paper::letter;
+    expected.cell_mm = 4.5;
+    expected.knitting = chart::Knitting::flat;
+    expected.fabric_count = 11;
+    EXPECT_EQ(settings_of("MADE.CHT"), expected);
+    EXPECT_EQ(settings_of("UNDONE.CHT"), chart::Pattern_settings{});
+
+    // The chart was saved as LEFT.CHT before the pattern was made: LEFT.PDF.
+    const std::string pdf = dir + "/LEFT.PDF";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string info = pdf_reader::run("pdfinfo '" + pdf + "'").output;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+SCARF\\n"))) << info;
+    EXPECT_NE(info.find("612 x 792"), std::string::npos) << info;
+    // Flat knitting: no fabric to cut; the fabric count as set.
+    const std::string cover = pdf_reader::page_text(pdf, 1);
+    EXPECT_EQ(cover.find("Fabric to cut"), std::string::npos) << cover;
+    EXPECT_NE(cover.find("11-count fabric"), std::string::npos) << cover;
+    fs::remove_all(dir);
 }
 
 } // namespace
