@@ -45,19 +45,11 @@ Bytes library_file(const Bytes& p) {
 
 // giflib's file of p, at code size 8 (a table of 256 entries).
 Bytes giflib_encode(const Bytes& p) {
-    static ColorMapObject* map = [] {
-        GifColorType colors[256] = {};
-        return GifMakeMapObject(256, colors);
-    }();
+    static const ColorMapObject* map = bench_pictures::giflib_table(256);
     Bytes out;
     out.reserve(1 << 20);
-    int err = 0;
-    GifFileType* gif = EGifOpen(&out, to_bytes, &err);
-    EGifPutScreenDesc(gif, W, H, 8, 0, map);
-    EGifPutImageDesc(gif, 0, 0, W, H, false, nullptr);
-    for (int y = 0; y < H; ++y)
-        EGifPutLine(gif, const_cast<GifByteType*>(p.data()) + static_cast<size_t>(y) * W, W);
-    EGifCloseFile(gif, &err);
+    bench_pictures::giflib_write(out, W, H, map,
+                                 [&](int y) { return p.data() + static_cast<size_t>(y) * W; });
     return out;
 }
 

@@ -28,21 +28,13 @@ using bench_pictures::W;
 
 // giflib's file of the grid's picture, at code size 8 (a table of 256 entries).
 Bytes giflib_encode_grid() {
-    static ColorMapObject* map = [] {
-        GifColorType colors[256] = {};
-        return GifMakeMapObject(256, colors);
-    }();
+    static const ColorMapObject* map = bench_pictures::giflib_table(256);
     Bytes out;
     out.reserve(1 << 20);
-    int err = 0;
-    GifFileType* gif = EGifOpen(&out, to_bytes, &err);
-    EGifPutScreenDesc(gif, W, H, 8, 0, map);
-    EGifPutImageDesc(gif, 0, 0, W, H, false, nullptr);
-    for (int j = start_j; j <= end_j; ++j) {
-        Find_row(j);
-        EGifPutLine(gif, this_row + start_i, W);
-    }
-    EGifCloseFile(gif, &err);
+    bench_pictures::giflib_write(out, W, H, map, [](int y) {
+        Find_row(start_j + y);
+        return this_row + start_i;
+    });
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/quiet_start.h"
+#include "bench/test_pictures.h"
 #include "files/loadsymb.h"
 #include "grid/drawgrid.h"
 #include "grid/findrow.h"
@@ -30,22 +31,11 @@ constexpr int W = 640, H = 480;
 void write_picture_to(const std::string& path, bool noisy) {
     std::vector<GifByteType> row(W);
     std::mt19937 rng(7);
-    GifColorType colors[256];
-    for (int c = 0; c < 256; ++c)
-        colors[c] = {static_cast<GifByteType>(c), static_cast<GifByteType>(255 - c),
-                     static_cast<GifByteType>(c * 7)};
-    ColorMapObject* map = GifMakeMapObject(256, colors);
-    int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-    EGifPutScreenDesc(gif, W, H, 8, 0, map);
-    EGifPutImageDesc(gif, 0, 0, W, H, false, nullptr);
-    for (int y = 0; y < H; ++y) {
+    bench_pictures::giflib_write_file(path, W, H, bench_pictures::ramp_table(), [&](int y) {
         for (int x = 0; x < W; ++x)
             row[x] = static_cast<GifByteType>(noisy ? rng() : (x / 3 + y / 2 + (x * y) / 4000));
-        EGifPutLine(gif, row.data(), W);
-    }
-    EGifCloseFile(gif, &err);
-    GifFreeMapObject(map);
+        return row.data();
+    });
 }
 
 std::string write_picture(bool noisy) {

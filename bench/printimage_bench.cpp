@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/test_pictures.h"
 #include "files/encoder.h"
 #include "grid/findrow.h"
 #include "mouse/mousestu.h"
@@ -81,29 +82,15 @@ __attribute__((noinline)) size_t measured_print_image_program() {
     return out.size();
 }
 
-int to_bytes(GifFileType* gif, const GifByteType* data, int n) {
-    auto* out = static_cast<Bytes*>(gif->UserData);
-    out->insert(out->end(), data, data + n);
-    return n;
-}
-
 // giflib's file of the same pixels, with a table of 16 colours as the program writes.
 __attribute__((noinline)) size_t measured_print_image_giflib(const Bytes& pixels) {
-    static ColorMapObject* map = [] {
-        GifColorType colors[16] = {};
-        return GifMakeMapObject(16, colors);
-    }();
+    static const ColorMapObject* map = bench_pictures::giflib_table(16);
     static Bytes out;
     out.clear();
     out.reserve(4u << 20);
-    int err = 0;
-    GifFileType* gif = EGifOpen(&out, to_bytes, &err);
-    EGifPutScreenDesc(gif, width(), height(), 4, 0, map);
-    EGifPutImageDesc(gif, 0, 0, width(), height(), false, nullptr);
-    for (int y = 0; y < height(); ++y)
-        EGifPutLine(gif, const_cast<GifByteType*>(pixels.data()) + static_cast<size_t>(y) * width(),
-                    width());
-    EGifCloseFile(gif, &err);
+    bench_pictures::giflib_write(out, width(), height(), map, [&](int y) {
+        return pixels.data() + static_cast<size_t>(y) * width();
+    });
     return out.size();
 }
 

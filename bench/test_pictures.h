@@ -1,5 +1,6 @@
 // What the codec benchmarks share: the 640 x 480 test pictures, and giflib reading from and
-// writing to bytes in memory, so that it is measured without a file beside our codec.
+// writing to bytes in memory, so that it is measured without a file beside our codec; and
+// giflib writing a whole picture, for the benchmarks that compare with it or open its file.
 #pragma once
 
 #include <gif_lib.h>
@@ -7,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace bench_pictures {
@@ -44,6 +47,48 @@ inline int from_bytes(GifFileType* gif, GifByteType* to, int n) {
     std::memcpy(to, c->bytes->data() + c->at, take);
     c->at += take;
     return static_cast<int>(take);
+}
+
+// A giflib colour table of n entries (a power of two), black unless colours are given.
+inline ColorMapObject* giflib_table(int n, const GifColorType* colors = nullptr) {
+    std::vector<GifColorType> black(static_cast<size_t>(n), GifColorType{0, 0, 0});
+    return GifMakeMapObject(n, colors != nullptr ? colors : black.data());
+}
+
+// The table of 256 colours the opening benchmarks' pictures have: a ramp in every
+// component, so that no entry is like another. Kept for the run.
+inline const ColorMapObject* ramp_table() {
+    static ColorMapObject* table = [] {
+        GifColorType colors[256];
+        for (int c = 0; c < 256; ++c)
+            colors[c] = {static_cast<GifByteType>(c), static_cast<GifByteType>(255 - c),
+                         static_cast<GifByteType>(c * 7)};
+        return giflib_table(256, colors);
+    }();
+    return table;
+}
+
+// giflib's file (one image, not interlaced) of a width x height picture in that table,
+// whose size gives the code size; row(y) gives row y's width pixels. Appended to out.
+template <class Row>
+inline void giflib_write(Bytes& out, int width, int height, const ColorMapObject* table, Row row) {
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, to_bytes, &err);
+    EGifPutScreenDesc(gif, width, height, table->BitsPerPixel, 0, table);
+    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+    for (int y = 0; y < height; ++y)
+        EGifPutLine(gif, const_cast<GifByteType*>(row(y)), width);
+    EGifCloseFile(gif, &err);
+}
+
+// The same, written to a file.
+template <class Row>
+inline void giflib_write_file(const std::string& path, int width, int height,
+                              const ColorMapObject* table, Row row) {
+    Bytes out;
+    giflib_write(out, width, height, table, row);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 } // namespace bench_pictures
