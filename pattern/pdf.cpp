@@ -142,6 +142,9 @@ class Document {
                 bobbin_at_[static_cast<size_t>(b.first_y) * chart.width + b.first_x] = b.number;
         }
         fabric_ = options.fabric_count.value_or(chart.gauge.stitches_per_inch);
+        // A chart without a gauge (from a damaged file) counts as 10 to the inch, as its
+        // cover does: skeins on no fabric at all would be infinite.
+        if (!(fabric_ > 0) || !std::isfinite(fabric_)) fabric_ = 10;
         if (options.yarn_per_stitch_cm)
             amounts_ = Amounts::yarn;
         else if (options.knitting != Knitting::none)
