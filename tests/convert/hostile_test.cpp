@@ -295,6 +295,9 @@ TEST_F(Hostile, GifFramesOfTooManyPixelsAreRefusedBeforeTheyAreDecoded) {
 }
 
 TEST_F(Hostile, TooLittleMemoryIsOneLineAndNothingLeft) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run in a small address space";
+#endif
     // The frame of a 10000 x 10000 screen takes 400 MB, past a 300 MB address space.
     write("screen.gif", gif_of(10000, 10000, {{0, 0, 1, 1}}));
     const Result r = run("screen.gif out.cht", "ulimit -v 300000;");
