@@ -200,7 +200,20 @@ Result<Rgba_frame> load_gif_first_frame(std::span<const uint8_t> bytes) {
             // The code size is the last byte giflib read.
             int code_size = source.at > 0 ? source.bytes[source.at - 1] : 0;
             if (gif->Error == D_GIF_ERR_READ_FAILED && code_size > 8) {
-                if (code_size <= most_code_size) return load_by_vips(bytes);
+                if (code_size <= most_code_size) {
+                    // libvips decodes the whole image, off the screen too: within the
+                    // budget, and no larger than a few screens.
+                    const double pixels = static_cast<double>(image.Width) * image.Height;
+                    if (decoded + pixels > most_decoded_pixels ||
+                        pixels > 4.0 * frame.width * frame.height) {
+                        Error e = failure(Error_code::gif_too_many_pixels);
+                        e.width = image.Width;
+                        e.height = image.Height;
+                        e.limit = std::min(most_decoded_pixels, 4.0 * frame.width * frame.height);
+                        return e;
+                    }
+                    return load_by_vips(bytes);
+                }
                 Error e = failure(Error_code::gif_code_size);
                 e.found = code_size;
                 e.limit = most_code_size;

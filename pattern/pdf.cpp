@@ -82,6 +82,14 @@ std::string valid_utf8(std::string_view s) {
             if (length == 3 && ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))) length = 0;
             if (length == 4 && ((c == 0xF0 && c1 < 0x90) || c > 0xF4 || (c == 0xF4 && c1 >= 0x90)))
                 length = 0;
+            // Nor are U+FDD0..U+FDEF and the last two of each plane, which cairo refuses
+            // (a title with one would leave the whole document in error).
+            if (length >= 3) {
+                uint32_t code = c & (length == 3 ? 0x0F : 0x07);
+                for (size_t k = 1; k < length; ++k)
+                    code = code << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+                if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE) length = 0;
+            }
         } else if (length > 1) {
             length = 0;
         }

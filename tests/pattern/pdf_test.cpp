@@ -547,6 +547,22 @@ TEST(PatternPdf, BrokenTextInTitleOrKeyIsReplacedAndTheRestDrawn) {
     EXPECT_NE(key.find("Bright Red"), std::string::npos) << key;
 }
 
+TEST(PatternPdf, NoncharactersInTitleOrKeyAreReplacedAndTheRestDrawn) {
+    // U+FFFF and U+FDD0 are well-formed UTF-8 that cairo will not take: a title with one
+    // left the whole document in error.
+    chart::Chart c = two_halves();
+    c.key[1]->name = "Bl\xef\xb7\x90"
+                     "ack";
+    pattern::Options o;
+    o.title = "Rose \xef\xbf\xbf chart";
+    const std::string pdf = write_pattern("nonchar", c, o);
+    EXPECT_EQ(pdf_reader::run("qpdf --check '" + pdf + "'").status, 0);
+    const std::string info = pdf_reader::run("pdfinfo '" + pdf + "'").output;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Rose \\?\\?\\? chart"))) << info;
+    const std::string key = pdf_reader::page_text(pdf, 2, true);
+    EXPECT_NE(key.find("Bl???ack"), std::string::npos) << key;
+}
+
 TEST(PatternPdf, EmptyChartsAndBadOptionsMakeNoPattern) {
     const auto empty = pattern::make_pattern(pattern_fixtures::empty_chart(10, 10), {});
     ASSERT_TRUE(std::holds_alternative<pattern::Error>(empty));
