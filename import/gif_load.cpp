@@ -77,7 +77,8 @@ int read_source(GifFileType* gif, GifByteType* out, int length) {
 // libvips' loader reads those.
 constexpr int most_code_size = 11;
 
-Result<Rgba_frame> load_by_vips(std::span<const uint8_t> bytes) {
+Result<Rgba_frame> load_by_vips(std::span<const uint8_t> bytes, const GifImageDesc& first,
+                                const Rgba_frame& screen, double decoded) {
     try {
         VImage image =
             VImage::new_from_buffer(bytes.data(), bytes.size(), "",
@@ -89,6 +90,18 @@ Result<Rgba_frame> load_by_vips(std::span<const uint8_t> bytes) {
             e.width = image.width();
             e.height = image.height();
             e.limit = most_screen_pixels;
+            return e;
+        }
+        // It decodes the whole of the image, off the screen too: within the budget, and
+        // no larger than a few screens.
+        const double pixels = static_cast<double>(first.Width) * first.Height;
+        const double most =
+            std::min(most_decoded_pixels - decoded, 4.0 * screen.width * screen.height);
+        if (pixels > most) {
+            Error e = failure(Error_code::gif_too_many_pixels);
+            e.width = first.Width;
+            e.height = first.Height;
+            e.limit = most;
             return e;
         }
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
@@ -200,20 +213,7 @@ Result<Rgba_frame> load_gif_first_frame(std::span<const uint8_t> bytes) {
             // The code size is the last byte giflib read.
             int code_size = source.at > 0 ? source.bytes[source.at - 1] : 0;
             if (gif->Error == D_GIF_ERR_READ_FAILED && code_size > 8) {
-                if (code_size <= most_code_size) {
-                    // libvips decodes the whole image, off the screen too: within the
-                    // budget, and no larger than a few screens.
-                    const double pixels = static_cast<double>(image.Width) * image.Height;
-                    if (decoded + pixels > most_decoded_pixels ||
-                        pixels > 4.0 * frame.width * frame.height) {
-                        Error e = failure(Error_code::gif_too_many_pixels);
-                        e.width = image.Width;
-                        e.height = image.Height;
-                        e.limit = std::min(most_decoded_pixels, 4.0 * frame.width * frame.height);
-                        return e;
-                    }
-                    return load_by_vips(bytes);
-                }
+                if (code_size <= most_code_size) return load_by_vips(bytes, image, frame, decoded);
                 Error e = failure(Error_code::gif_code_size);
                 e.found = code_size;
                 e.limit = most_code_size;
