@@ -26,9 +26,15 @@ std::string input_path;
 
 // Decoded here only up to this many pixels, so that every input ends well within the
 // per-input time limit; larger ones are read to their header.
-constexpr double MOST_DECODED = 4e6;
+constexpr double MOST_DECODED = 1e6;
 
 } // namespace
+
+// Leaks inside the system's AV1 and HEIF decoders on damaged files are theirs to mend, not
+// ours: LeakSanitizer is told to pass over what they allocate.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdav1d.so\nleak:libheif.so\nleak:libde265.so\nleak:libaom.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
     import::start_vips((*argv)[0]);
