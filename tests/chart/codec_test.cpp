@@ -16,6 +16,7 @@
 #include "chart/decoder.h"
 #include "chart/header.h"
 #include "chart/key.h"
+#include "support/gif_read.h"
 #include "support/test_support.h"
 
 namespace {
@@ -506,22 +507,8 @@ TEST(Writer, GiflibReadsThePictureAndItsColours) {
     Chart c = noisy_chart(50, 30, 16, 10);
     c.palette[4] = 0x2B; // r 1/3, g 2/3, b full
     const Bytes file = chart::write_chart(c, File_kind::picture);
-    struct Cursor {
-        const Bytes* bytes;
-        size_t at = 0;
-    } cursor{&file};
-    int err = 0;
-    GifFileType* gif = DGifOpen(
-        &cursor,
-        [](GifFileType* g, GifByteType* to, int n) {
-            auto* cur = static_cast<Cursor*>(g->UserData);
-            const size_t take =
-                std::min<size_t>(static_cast<size_t>(n), cur->bytes->size() - cur->at);
-            std::memcpy(to, cur->bytes->data() + cur->at, take);
-            cur->at += take;
-            return static_cast<int>(take);
-        },
-        &err);
+    test_support::Memory_reader reader{&file};
+    GifFileType* gif = test_support::giflib_open(reader);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
     ASSERT_EQ(gif->ImageCount, 1);
@@ -530,6 +517,7 @@ TEST(Writer, GiflibReadsThePictureAndItsColours) {
     ASSERT_EQ(gif->SColorMap->ColorCount, 16);
     const GifColorType e = gif->SColorMap->Colors[4];
     EXPECT_EQ(std::vector<int>({e.Red, e.Green, e.Blue}), std::vector<int>({85, 170, 255}));
+    int err = 0;
     DGifCloseFile(gif, &err);
 }
 

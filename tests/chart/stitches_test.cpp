@@ -15,6 +15,7 @@
 #include "chart/key.h"
 #include "chart/stitch_edits.h"
 #include "chart/stitches_block.h"
+#include "support/gif_read.h"
 
 namespace {
 
@@ -111,22 +112,8 @@ TEST(Stitches_block, GiflibPassesItOver) {
     Bytes file = chart::write_chart(c, File_kind::picture);
     const Bytes block = chart::stitches_block(c.extras);
     file.insert(file.end() - 1, block.begin(), block.end());
-    struct Cursor {
-        const Bytes* bytes;
-        size_t at = 0;
-    } cursor{&file};
-    int err = 0;
-    GifFileType* gif = DGifOpen(
-        &cursor,
-        [](GifFileType* g, GifByteType* to, int n) {
-            auto* cur = static_cast<Cursor*>(g->UserData);
-            const size_t take =
-                std::min<size_t>(static_cast<size_t>(n), cur->bytes->size() - cur->at);
-            std::memcpy(to, cur->bytes->data() + cur->at, take);
-            cur->at += take;
-            return static_cast<int>(take);
-        },
-        &err);
+    test_support::Memory_reader reader{&file};
+    GifFileType* gif = test_support::giflib_open(reader);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
     ASSERT_EQ(gif->ImageCount, 1);
@@ -136,6 +123,7 @@ TEST(Stitches_block, GiflibPassesItOver) {
     const ExtensionBlock& x = gif->ExtensionBlocks[0];
     EXPECT_EQ(x.Function, APPLICATION_EXT_FUNC_CODE);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(x.Bytes), 11), "GIFCHTST1.0");
+    int err = 0;
     DGifCloseFile(gif, &err);
 }
 

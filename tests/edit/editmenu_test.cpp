@@ -20,6 +20,7 @@
 #include "shell/gauge.h"
 #include "shell/program_state.h"
 #include "shell/view_cursor.h"
+#include "support/grid_cells.h"
 
 namespace {
 
@@ -29,14 +30,8 @@ struct Extent {
     int first_row, last_row, first_col, last_col;
 };
 
-unsigned char at(int i, int j) {
-    Find_row(j);
-    return this_row[i];
-}
-void put(int i, int j, unsigned char v) {
-    Find_row(j);
-    this_row[i] = v;
-}
+using test_support::at;
+using test_support::put;
 
 // A stitch value that tells every place of the chart from its neighbours.
 unsigned char pattern(int i, int j) {

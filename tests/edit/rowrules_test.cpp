@@ -8,6 +8,7 @@
 
 #include "chart/codec.h"
 #include "chart/colourwork.h"
+#include "support/chart_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -36,14 +37,7 @@ void write_chart(const std::string& path, const chart::Chart& c) {
     std::fclose(f);
 }
 
-chart::Chart read_chart_ok(const std::string& path) {
-    auto r = chart::read_chart_file(path);
-    if (auto* e = std::get_if<chart::Error>(&r)) {
-        ADD_FAILURE() << path << ": error " << static_cast<int>(e->code);
-        return {};
-    }
-    return std::get<chart::Chart>(r);
-}
+using test_support::read_chart_ok;
 
 // Open the only chart file; break the cursor's row with symbol 1, and the row five below;
 // the Edit menu's last row jumps to the next row over the rules (up, in a knitting chart),

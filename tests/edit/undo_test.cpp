@@ -25,19 +25,14 @@
 #include "shell/gauge.h"
 #include "shell/input.h"
 #include "shell/view_cursor.h"
+#include "support/grid_cells.h"
 
 namespace {
 
 constexpr int ENTER = 13, DEL = 339;
 
-unsigned char at(int i, int j) {
-    Find_row(j);
-    return this_row[i];
-}
-void put(int i, int j, unsigned char v) {
-    Find_row(j);
-    this_row[i] = v;
-}
+using test_support::at;
+using test_support::put;
 
 // Everything a change may touch, field by field.
 struct State {

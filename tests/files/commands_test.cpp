@@ -8,6 +8,7 @@
 
 #include "chart/codec.h"
 #include "gif_fixtures.h"
+#include "support/chart_files.h"
 #include "support/test_support.h"
 
 using namespace gif_fixtures;
@@ -70,14 +71,7 @@ TEST(File_list_run, OpenAndSaveThroughTheFileList) {
     fs::remove_all(dir);
 }
 
-chart::Chart read_chart_ok(const std::string& path) {
-    auto r = chart::read_chart_file(path);
-    if (auto* e = std::get_if<chart::Error>(&r)) {
-        ADD_FAILURE() << path << ": error " << static_cast<int>(e->code);
-        return {};
-    }
-    return std::get<chart::Chart>(r);
-}
+using test_support::read_chart_ok;
 
 TEST(File_list_run, AChartKeepsItsThreadKeyUntilASymbolChangesColour) {
     const std::string dir = test_support::make_ready_dir("files_thread_key");

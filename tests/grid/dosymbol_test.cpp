@@ -4,10 +4,12 @@
 #include "grid/dosymbol.h"
 #include "grid/drawgrid.h"
 #include "grid_fixture.h"
+#include "support/grid_cells.h"
 
 namespace {
 
 using grid_test::Grid_screen;
+using test_support::put;
 
 class Symbols : public Grid_screen {
   protected:
@@ -25,10 +27,6 @@ class Symbols : public Grid_screen {
             for (int x = 0; x <= max_x_screen; ++x)
                 n += getpixel(x, y) == colour;
         return n;
-    }
-    void put(int i, int j, unsigned char c) {
-        Find_row(j);
-        this_row[i] = c;
     }
     void draw_with_symbols() {
         DOSYMBOLS = 1;

@@ -5,6 +5,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,25 @@ inline Gif read_gif(const std::string& path) {
     }
     DGifCloseFile(gif, &error);
     return g;
+}
+
+// giflib reading bytes in memory: open with giflib_open(reader), which keeps its place in
+// reader; close with DGifCloseFile. Null when giflib cannot open them.
+struct Memory_reader {
+    const std::vector<unsigned char>* bytes;
+    size_t at = 0;
+};
+inline int read_memory(GifFileType* gif, GifByteType* to, int n) {
+    auto* reader = static_cast<Memory_reader*>(gif->UserData);
+    const size_t take =
+        std::min<size_t>(static_cast<size_t>(n), reader->bytes->size() - reader->at);
+    std::memcpy(to, reader->bytes->data() + reader->at, take);
+    reader->at += take;
+    return static_cast<int>(take);
+}
+inline GifFileType* giflib_open(Memory_reader& reader) {
+    int error = 0;
+    return DGifOpen(&reader, read_memory, &error);
 }
 
 } // namespace test_support
