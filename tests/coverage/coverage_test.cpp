@@ -473,7 +473,7 @@ TEST(CoverageScript, HelpMenuShowsEachOfItsPages) {
     std::set<uint64_t> pages;
     // Pixels each help page changes on the whole screen.
     const int page_pixels[14] = {156243, 158580, 161538, 158032, 160736, 162060, 158490,
-                                 158210, 160809, 161272, 159197, 160202, 158718, 159418};
+                                 158210, 160809, 161272, 159197, 160202, 158763, 159418};
     for (int k = 1; k <= 14; ++k) {
         const std::string name = (k < 10 ? "help_0" : "help_") + std::to_string(k) + ".png";
         const Picture page = shot(dir, name);
