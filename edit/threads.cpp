@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
+#include "chart/stitches.h"
 #include "edit/editmenu.h"
 #include "edit/undo.h"
 #include "files/chart_adapter.h"
@@ -17,6 +19,7 @@
 #include "menus/domenu.h"
 #include "menus/help.h"
 #include "menus/oneline.h"
+#include "pattern/extras.h"
 #include "pattern/pattern.h"
 #include "platform/event_codes.h"
 #include "platform/graphics.h"
@@ -41,6 +44,9 @@ constexpr int ROW_HEIGHT = 12;
 constexpr int SYMBOL_X = 24, COLOUR_X = 72, BRAND_X = 120, NUMBER_X = 200, NAME_X = 270,
               STITCHES_X = 560;
 constexpr int NAME_CHARS = 40;
+// With other stitches than full crosses in the chart, a column for them takes the end of
+// the name's place.
+constexpr int OTHER_X = 396, OTHER_CHARS = 26, SHORT_NAME_CHARS = 20;
 
 void beep() {
     sound(500);
@@ -125,7 +131,28 @@ int rows_on_screen() {
     return std::max(1, (height - FIRST_ROW_Y - 3 * ROW_HEIGHT) / ROW_HEIGHT);
 }
 
-void draw_row(const Thread_row& row, int y) {
+// "3 PART 2 LINES 12.5 CM 1 KNOT": what the thread stitches beyond full crosses, in the
+// column's width (a length of a metre or more in whole cm).
+std::string other_stitches(const Thread_row& row) {
+    std::string text;
+    auto add = [&text](int n, const char* one, const char* many) {
+        if (n == 0) return;
+        if (!text.empty()) text += " ";
+        text += std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    add(row.parts, "PART", "PART");
+    add(row.lines, "LINE", "LINES");
+    if (row.lines) {
+        char cm[32];
+        std::snprintf(cm, sizeof cm, row.line_cm < 100 ? " %.1f CM" : " %.0f CM", row.line_cm);
+        text += cm;
+    }
+    add(row.knots, "KNOT", "KNOTS");
+    add(row.beads, "BEAD", "BEADS");
+    return text.substr(0, OTHER_CHARS);
+}
+
+void draw_row(const Thread_row& row, int y, bool other_column) {
     const int colour = symbol_table[row.symbol].symbol_color;
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     setcolor(BLACK_AND_WHITE ? 15 : colour);
@@ -141,7 +168,8 @@ void draw_row(const Thread_row& row, int y) {
     const chart::Thread& t = row.thread;
     draw_small(BRAND_X, y, t.brand.empty() ? "FREE COLOUR" : upper(t.brand));
     draw_small(NUMBER_X, y, upper(t.code));
-    draw_small(NAME_X, y, upper(t.name).substr(0, NAME_CHARS));
+    draw_small(NAME_X, y, upper(t.name).substr(0, other_column ? SHORT_NAME_CHARS : NAME_CHARS));
+    if (other_column) draw_small(OTHER_X, y, other_stitches(row));
     draw_small(STITCHES_X, y, std::to_string(row.stitches));
 }
 
@@ -158,13 +186,16 @@ void draw_screen(const char* title, const std::vector<Thread_row>& rows, bool ad
     draw_small(NUMBER_X, 16, "NUMBER");
     draw_small(NAME_X, 16, "NAME");
     draw_small(STITCHES_X, 16, "STITCHES");
+    const bool other_column = std::any_of(
+        rows.begin(), rows.end(), [](const Thread_row& r) { return r.has_other_stitches(); });
+    if (other_column) draw_small(OTHER_X, 16, "OTHER STITCHES");
     const int count = static_cast<int>(rows.size()) + (adding ? 1 : 0);
     const int shown = std::min(count - top, rows_on_screen());
     for (int r = 0; r < shown; ++r) {
         const int y = FIRST_ROW_Y + r * ROW_HEIGHT;
         setcolor(15);
         if (top + r < static_cast<int>(rows.size()))
-            draw_row(rows[static_cast<std::size_t>(top + r)], y);
+            draw_row(rows[static_cast<std::size_t>(top + r)], y, other_column);
         else
             draw_small(BRAND_X, y, "ADD A THREAD");
         if (top + r == chosen) {
@@ -292,8 +323,28 @@ std::vector<Thread_row> Thread_rows() {
         listed[static_cast<std::size_t>(line.symbol)] = true;
         rows.push_back(row);
     }
+    const auto use = chart::thread_use(c.extras);
+    for (int k = 1; k <= chart::SYMBOLS; ++k)
+        if (use[static_cast<std::size_t>(k)].used() && !listed[static_cast<std::size_t>(k)]) {
+            rows.push_back(
+                {k, 0, c.key[k] ? *c.key[k] : chart::Thread{"", "", "", chart::symbol_rgb(c, k)}});
+            listed[static_cast<std::size_t>(k)] = true;
+        }
     for (int k = 1; k <= chart::SYMBOLS; ++k)
         if (c.key[k] && !listed[static_cast<std::size_t>(k)]) rows.push_back({k, 0, *c.key[k]});
+    // The other stitches of each row's thread.
+    std::array<double, chart::SYMBOLS + 1> line_cm{};
+    const double fabric = c.pattern.fabric_count.value_or(c.gauge.stitches_per_inch);
+    for (const pattern::Line_key_line& line : pattern::line_key(c, fabric))
+        line_cm[static_cast<std::size_t>(line.symbol)] += line.length_cm;
+    for (Thread_row& row : rows) {
+        const chart::Thread_use& u = use[static_cast<std::size_t>(row.symbol)];
+        row.parts = u.part_count;
+        row.knots = u.knots;
+        row.beads = u.beads;
+        row.lines = u.line_count;
+        row.line_cm = line_cm[static_cast<std::size_t>(row.symbol)];
+    }
     return rows;
 }
 

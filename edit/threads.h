@@ -15,8 +15,14 @@ struct Thread_row {
     int symbol = 0;       // 1..253
     long stitches = 0;    // 0 for a thread added and not yet placed
     chart::Thread thread; // a free colour (empty brand) when the key has no entry
+    // What the thread stitches beyond full crosses: part stitches, knots, beads, and the
+    // backstitch's lines and their length in cm at the chart's fabric.
+    int parts = 0, knots = 0, beads = 0, lines = 0;
+    double line_cm = 0;
+    bool has_other_stitches() const { return parts || knots || beads || lines; }
 };
-// The rows in the PDF key's order, then the threads of the key that no stitch uses yet.
+// The rows in the PDF key's order, then the threads that only stitch part stitches,
+// backstitch, knots or beads, then the threads of the key that no stitch uses yet.
 std::vector<Thread_row> Thread_rows();
 
 // ---- operations on the chart (each one change for undo) ----

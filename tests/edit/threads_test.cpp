@@ -1,7 +1,8 @@
 // The threads of the chart, headless: Ctrl-T shows the key, and on a row the thread is
 // changed, the symbol replaced by another (the counts add up) or a thread added as the
 // current symbol; each is one change that Ctrl-Z takes back; unknown numbers change
-// nothing. The Symbols menu and the status line of a chart with a key.
+// nothing. The Symbols menu and the status line of a chart with a key. The threads of
+// part stitches, backstitch, knots and beads are listed with what they stitch.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -212,6 +213,57 @@ TEST_F(Threads, ALongKeyScrolls) {
     ASSERT_TRUE(test_support::read_png(dir + "/first.png", &first));
     ASSERT_TRUE(test_support::read_png(dir + "/last.png", &last));
     EXPECT_FALSE(last.same_region(first, 0, 60, 639, 200)) << "the rows did not scroll";
+}
+
+// The rows of the threads screen: the lines of the swatches' frames (the frame's colour
+// across the swatch, where the chosen row's frame would also cross the symbol column).
+int swatch_rows(const test_support::Picture& p) {
+    const uint32_t frame = p.at(80, 47); // the first swatch's top line
+    int lines = 0;
+    for (int y = 0; y < p.height; ++y) {
+        bool across = p.at(60, y) != frame;
+        for (int x = 75; x <= 100 && across; ++x)
+            across = p.at(x, y) == frame;
+        lines += across;
+    }
+    return lines / 2;
+}
+
+TEST_F(Threads, PartStitchesBackstitchKnotsAndBeadsAreListedWithTheirThreads) {
+    // Two threads in full stitches, the first with knots and part stitches; a third
+    // thread in backstitch alone, and a fourth with a bead alone.
+    chart::Chart c;
+    c.width = 20;
+    c.height = 10;
+    c.stitches.assign(200, 0);
+    for (int i = 0; i < 100; ++i)
+        c.stitches[static_cast<size_t>(i)] = 1;
+    for (int i = 100; i < 150; ++i)
+        c.stitches[static_cast<size_t>(i)] = 2;
+    c.key[1] = chart::Thread{"DMC", "310", "Black", {0, 0, 0}};
+    c.key[2] = chart::Thread{"DMC", "321", "Red", {199, 43, 59}};
+    c.key[3] = chart::Thread{"DMC", "336", "Navy Blue", {37, 59, 115}};
+    c.key[4] = chart::Thread{"DMC", "B5200", "Snow White", {255, 255, 255}};
+    for (int k = 1; k <= 4; ++k)
+        c.symbol_colors[k] = static_cast<uint8_t>(k + 1);
+    c.extras.knots.push_back({4, 4, chart::Knot_kind::french_knot, 1});
+    c.extras.knots.push_back({6, 4, chart::Knot_kind::bead, 4});
+    c.extras.parts.push_back({3, 8, chart::Part_kind::half, chart::Corner::bottom_left, 1});
+    c.extras.lines.push_back({0, 0, 20, 0, 3, 2});
+    c.extras.lines.push_back({0, 2, 0, 12, 3, 2});
+    const std::vector<uint8_t> file = chart::write_chart(c, chart::File_kind::chart);
+    test_support::write_file(dir + "/aaa.cht", std::string(file.begin(), file.end()));
+    run("key F2\nkey Down\nkey Enter\nkey 20\nshot extras.png\nkey Esc\n" + OPEN_ROSE +
+        "key 20\nshot plain.png\nkey Esc\n");
+    test_support::Picture extras, plain;
+    ASSERT_TRUE(test_support::read_png(dir + "/extras.png", &extras));
+    ASSERT_TRUE(test_support::read_png(dir + "/plain.png", &plain));
+    EXPECT_EQ(swatch_rows(extras), 4) << "the backstitch and the bead threads have rows";
+    // The column of other stitches (its heading in the row of headings) is there only when
+    // the chart has them.
+    const int area = (550 - 396 + 1) * (42 - 32 + 1);
+    EXPECT_LT(extras.count(extras.at(390, 37), 396, 32, 550, 42), area);
+    EXPECT_EQ(plain.count(plain.at(390, 37), 396, 32, 550, 42), area);
 }
 
 } // namespace
