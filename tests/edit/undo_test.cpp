@@ -16,10 +16,12 @@
 #include "edit/infostuf.h"
 #include "files/loadsymb.h"
 #include "grid/findrow.h"
+#include "grid/setuppag.h"
 #include "grid/viewit.h"
 #include "grid/viewscale.h"
 #include "mouse/mousestu.h"
 #include "platform/graphics.h"
+#include "platform/stand_in.h"
 #include "platform/testing.h"
 #include "shell/flags.h"
 #include "shell/gauge.h"
@@ -33,6 +35,13 @@ constexpr int ENTER = 13, DEL = 339;
 
 using test_support::at;
 using test_support::put;
+
+// The screen frame a new chart draws (which needs the data files of a ready directory) is
+// not what these tests look at.
+[[maybe_unused]] const bool no_frame = [] {
+    set_stand_in<&Set_up_pages>([](int) {});
+    return true;
+}();
 
 // Everything a change may touch, field by field.
 struct State {
@@ -328,22 +337,11 @@ void remove_line(std::mt19937& rng) {
     Calculate_Gauge();
 }
 
+// F11, the program's own: a new chart is always a change, but one from an empty chart of
+// the whole grid changes nothing the history can tell apart.
 void new_chart(std::mt19937&) {
     if (NUM_OF_SYMBOLS == 0 && Image_width == GRID_COLS && Image_height == GRID_ROWS) return;
-    Change_scope change;
-    NUM_OF_SYMBOLS = 0;
-    clear_whole_grid(0);
-    TOP = 240 * Horizontal_step_size;
-    BOTTOM = -239 * Horizontal_step_size;
-    RIGHT = 319 * Vertical_step_size;
-    LEFT = -320 * Vertical_step_size;
-    update_grid_numbers();
-    Image_width = GRID_COLS;
-    Image_height = GRID_ROWS;
-    CENTER_X = CENTER_Y = 0;
-    DOSYMBOLS = 0;
-    file_name[0] = '\0';
-    Calculate_Gauge();
+    New_empty_chart();
 }
 
 // Scale by 2 or by a half in both directions, through the picture view's rewrite.
