@@ -1,7 +1,8 @@
 // F3 on a full disk over a chart file with a second hard link: the save is refused with
 // message 24 and both names keep the old chart whole. The ready directory is copied onto
 // a small tmpfs (root only: skipped elsewhere) whose size leaves room for the new chart's
-// temporary file but not for writing it over the old one as well.
+// temporary file but not for writing it over the old one as well. And the copy of a
+// file's old content that a killed save left: named by the open command when it meets it.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -93,6 +94,34 @@ TEST(Full_disk, F3OverAFileWithTwoLinksKeepsTheOldChartUnderBothNames) {
     EXPECT_TRUE(twin == old) << "its second name was changed by a save that failed";
     EXPECT_EQ(after, before);
     if (!HasFailure()) fs::remove_all(ready);
+}
+
+} // namespace
+
+namespace {
+
+// A save into A.CHT that was killed left its old content in A.CHT.gifcht-kept: F2 (open)
+// and F3 (save) name that copy in message 67 before they go on.
+TEST(Kept_copy, TheOpenAndSaveCommandsNameTheCopyTheyMeet) {
+    const std::string dir = test_support::make_ready_dir("kept_copy");
+    const Bytes chart = read_bytes(dir + "/granite.cht");
+    write_bytes(dir + "/A.CHT", chart);
+    write_bytes(dir + "/A.CHT.gifcht-kept", chart);
+    // F2 opens A.CHT, the first chart file; message 67 waits; Enter; then the chart opens.
+    const auto r = test_support::run_program(
+        dir, "key F2\nkey Down\nkey Enter\nshot told.png\nkey Enter\nshot opened.png\nkey F10\n",
+        {{"XDG_STATE_HOME", dir + "/state"}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    test_support::Picture told, opened;
+    ASSERT_TRUE(test_support::read_png(dir + "/told.png", &told));
+    ASSERT_TRUE(test_support::read_png(dir + "/opened.png", &opened));
+    // The message box stands at the top left, black with white text, where the grid and
+    // the opened chart show white cells.
+    const int area = (230 - 14 + 1) * (72 - 32 + 1);
+    EXPECT_GT(told.count(0x000000, 14, 32, 230, 72), area * 6 / 10) << "no message on the screen";
+    EXPECT_LT(opened.count(0x000000, 14, 32, 230, 72), area * 6 / 10) << "the message stayed";
+    // The copy is the user's to look at: nothing removes it.
+    EXPECT_TRUE(fs::exists(dir + "/A.CHT.gifcht-kept"));
 }
 
 } // namespace
