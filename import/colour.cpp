@@ -55,9 +55,17 @@ vips::VImage float_image(const std::vector<float>& values, int width,
 
 } // namespace
 
+double chroma_of(const Lab& c) {
+    const double a = c.a, b = c.b;
+    return std::sqrt(a * a + b * b);
+}
+
 double delta_e_2000(const Lab& x, const Lab& y) {
+    return delta_e_2000(x, chroma_of(x), y, chroma_of(y));
+}
+
+double delta_e_2000(const Lab& x, double C1, const Lab& y, double C2) {
     const double L1 = x.L, a1 = x.a, b1 = x.b, L2 = y.L, a2 = y.a, b2 = y.b;
-    double C1 = std::sqrt(a1 * a1 + b1 * b1), C2 = std::sqrt(a2 * a2 + b2 * b2);
     double C_mean7 = seventh((C1 + C2) / 2);
     double G = 0.5 * (1 - std::sqrt(C_mean7 / (C_mean7 + twenty_five_7)));
     double a1p = (1 + G) * a1, a2p = (1 + G) * a2;

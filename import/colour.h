@@ -20,6 +20,11 @@ struct Lab {
 // the short way round, a colour without chroma taking the other's hue.
 double delta_e_2000(const Lab& x, const Lab& y);
 
+// The same for colours whose chroma (chroma_of) is known, to the last bit: for the tables
+// that measure each colour against many.
+double chroma_of(const Lab& c);
+double delta_e_2000(const Lab& x, double chroma_x, const Lab& y, double chroma_y);
+
 // sRGB colours to CIELAB and back, through libvips' colour conversions.
 std::vector<Lab> lab_from_srgb(std::span<const chart::Rgb> colours);
 std::vector<chart::Rgb> srgb_from_lab(std::span<const Lab> colours);

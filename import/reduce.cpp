@@ -179,10 +179,6 @@ double lower_bound(const Lab& x, double C1, const Lab& y, double C2) {
     return std::sqrt(dL * dL + kept * (da * da + db * db) / (S_C * S_C));
 }
 
-double chroma(const Lab& c) {
-    return std::sqrt(static_cast<double>(c.a) * c.a + static_cast<double>(c.b) * c.b);
-}
-
 // A bound that passes this is above the best difference by far more than any rounding of
 // either, so the colour cannot equal the best.
 bool clearly_above(double bound, double best) {
@@ -200,7 +196,7 @@ Nearest_colour::Nearest_colour(std::span<const Lab> palette)
     chroma_.resize(palette.size());
     for (size_t k = 0; k < by_lightness_.size(); ++k) {
         lightness_[k] = palette_[by_lightness_[k]].L;
-        chroma_[k] = chroma(palette_[by_lightness_[k]]);
+        chroma_[k] = chroma_of(palette_[by_lightness_[k]]);
     }
 }
 
@@ -212,7 +208,7 @@ int Nearest_colour::operator()(const Lab& c, int hint) const {
     // index wins, as in nearest().
     static const double most_s_L = 1 + 0.015 * 2500 / std::sqrt(20.0 + 2500);
     const size_t n = by_lightness_.size();
-    const double own_chroma = chroma(c);
+    const double own_chroma = chroma_of(c);
     int best = -1;
     double best_d = std::numeric_limits<double>::infinity();
     if (hint >= 0 && hint < static_cast<int>(n)) best = hint, best_d = delta_e_2000(c, palette_[hint]);
@@ -223,7 +219,7 @@ int Nearest_colour::operator()(const Lab& c, int hint) const {
         const int index = by_lightness_[k];
         if (index == hint) return;
         if (clearly_above(lower_bound(c, own_chroma, palette_[index], chroma_[k]), best_d)) return;
-        const double d = delta_e_2000(c, palette_[index]);
+        const double d = delta_e_2000(c, own_chroma, palette_[index], chroma_[k]);
         if (d < best_d || (d == best_d && index < best)) best_d = d, best = index;
     };
     while (up < n || down > 0) {
@@ -297,13 +293,20 @@ Distance_table distance_table(std::span<const Weighted_colour> histogram,
                               std::span<const Lab> candidates) {
     Distance_table table{histogram.size(), candidates.size(), {}};
     table.d.resize(table.colours * table.candidates);
+    std::vector<double> chroma(histogram.size());
+    for (size_t i = 0; i < histogram.size(); ++i)
+        chroma[i] = chroma_of(histogram[i].lab);
     parallel_for(
         candidates.size(),
         [&](size_t begin, size_t end) {
-            for (size_t t = begin; t < end; ++t)
+            for (size_t t = begin; t < end; ++t) {
+                const Lab& c = candidates[t];
+                const double c_chroma = chroma_of(c);
+                float* column = table.d.data() + t * table.colours;
                 for (size_t i = 0; i < histogram.size(); ++i)
-                    table.d[t * table.colours + i] =
-                        static_cast<float>(delta_e_2000(histogram[i].lab, candidates[t]));
+                    column[i] =
+                        static_cast<float>(delta_e_2000(histogram[i].lab, chroma[i], c, c_chroma));
+            }
         },
         1);
     return table;
