@@ -16,6 +16,7 @@
 #include "chart/decoder.h"
 #include "chart/header.h"
 #include "chart/key.h"
+#include "support/chart_files.h"
 #include "support/gif_read.h"
 #include "support/test_support.h"
 
@@ -75,12 +76,7 @@ Chart colourwork_chart(int w, int h, unsigned seed, chart::Colourwork_kind kind)
 }
 
 Chart read_ok(const Bytes& bytes) {
-    auto r = chart::read_chart(bytes);
-    if (auto* e = std::get_if<chart::Error>(&r)) {
-        ADD_FAILURE() << "not read: error " << static_cast<int>(e->code);
-        return {};
-    }
-    return std::get<Chart>(r);
+    return test_support::read_chart_ok(bytes);
 }
 
 chart::Error read_error(const Bytes& bytes) {

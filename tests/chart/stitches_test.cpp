@@ -15,6 +15,7 @@
 #include "chart/key.h"
 #include "chart/stitch_edits.h"
 #include "chart/stitches_block.h"
+#include "support/chart_files.h"
 #include "support/gif_read.h"
 
 namespace {
@@ -58,12 +59,7 @@ Chart chart_with(const Stitch_extras& e, bool keyed) {
 }
 
 Chart read_ok(const Bytes& bytes) {
-    auto r = chart::read_chart(bytes);
-    if (auto* e = std::get_if<chart::Error>(&r)) {
-        ADD_FAILURE() << "not read: error " << static_cast<int>(e->code);
-        return {};
-    }
-    return std::get<Chart>(r);
+    return test_support::read_chart_ok(bytes);
 }
 
 TEST(Stitches_block, EveryKindComesBackWithAndWithoutAKey) {

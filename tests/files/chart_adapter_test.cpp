@@ -23,6 +23,7 @@
 #include "platform/stand_in.h"
 #include "shell/gauge.h"
 #include "shell/view_cursor.h"
+#include "support/program_globals.h"
 
 using namespace gif_fixtures;
 
@@ -258,30 +259,15 @@ TEST_F(Chart_adapter, EveryVariableTheSnapshotHoldsIsSeenAndPutBack) {
 // Every program-wide variable a module's header declares is in the snapshot or named as
 // left out: a variable added later must be put in one or the other.
 TEST_F(Chart_adapter, EveryProgramWideVariableIsHeldOrLeftOutOnPurpose) {
-    namespace fs = std::filesystem;
     std::set<std::string> known(std::begin(left_out), std::end(left_out));
     for (const Held& h : held)
         known.insert(h.name);
-    const fs::path top = GIFCHT_SOURCE_DIR;
-    const std::regex declared(R"(^extern [^(;]*;)");
-    const std::regex name(R"(\b(\w+)\s*(\[[^\]]*\]\s*)*(,|;))");
-    int names = 0;
-    for (const char* folder : {"shell", "grid", "files", "edit", "mouse", "menus", "print"})
-        for (const auto& entry : fs::directory_iterator(top / folder)) {
-            if (entry.path().extension() != ".h") continue;
-            std::ifstream header(entry.path());
-            for (std::string line; std::getline(header, line);) {
-                if (!std::regex_search(line, declared)) continue;
-                const std::string decl = line.substr(0, line.find(';') + 1);
-                for (std::sregex_iterator m(decl.begin(), decl.end(), name), end; m != end; ++m) {
-                    ++names;
-                    EXPECT_TRUE(known.count((*m)[1].str()))
-                        << (*m)[1].str() << " (" << entry.path().filename().string()
-                        << ") is neither in the chart's snapshot nor left out on purpose";
-                }
-            }
-        }
-    EXPECT_GT(names, 100);
+    const auto globals = test_support::program_globals();
+    for (const test_support::Program_global& g : globals)
+        EXPECT_TRUE(known.count(g.name))
+            << g.name << " (" << g.header
+            << ") is neither in the chart's snapshot nor left out on purpose";
+    EXPECT_GT(globals.size(), 100u);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "shell/gauge.h"
 #include "shell/printer_desc.h"
 #include "shell/view_cursor.h"
+#include "support/program_globals.h"
 
 namespace {
 
@@ -84,29 +85,13 @@ TEST(Program_state, ResetGivesBackTheFirstValues) {
 // Every program-wide variable a module's header declares is one the reset puts back: a
 // variable added later must be added there too.
 TEST(Program_state, TheResetKnowsEveryProgramWideVariable) {
-    namespace fs = std::filesystem;
-    const fs::path top = GIFCHT_SOURCE_DIR;
-    std::ifstream reset_file(top / "shell/program_state.cpp");
+    std::ifstream reset_file(std::filesystem::path(GIFCHT_SOURCE_DIR) / "shell/program_state.cpp");
     const std::string reset((std::istreambuf_iterator<char>(reset_file)), {});
-    const std::regex declared(R"(^extern [^(;]*;)");
-    const std::regex name(R"(\b(\w+)\s*(\[[^\]]*\]\s*)*(,|;))");
-    int names = 0;
-    for (const char* folder : {"shell", "grid", "files", "edit", "mouse", "menus", "print"})
-        for (const auto& entry : fs::directory_iterator(top / folder)) {
-            if (entry.path().extension() != ".h") continue;
-            std::ifstream header(entry.path());
-            for (std::string line; std::getline(header, line);) {
-                if (!std::regex_search(line, declared)) continue;
-                const std::string decl = line.substr(0, line.find(';') + 1);
-                for (std::sregex_iterator m(decl.begin(), decl.end(), name), end; m != end; ++m) {
-                    ++names;
-                    EXPECT_TRUE(std::regex_search(reset, std::regex("\\b" + (*m)[1].str() + "\\b")))
-                        << (*m)[1].str() << " (" << entry.path().filename().string()
-                        << ") is not put back";
-                }
-            }
-        }
-    EXPECT_GT(names, 100);
+    const auto globals = test_support::program_globals();
+    for (const test_support::Program_global& g : globals)
+        EXPECT_TRUE(std::regex_search(reset, std::regex("\\b" + g.name + "\\b")))
+            << g.name << " (" << g.header << ") is not put back";
+    EXPECT_GT(globals.size(), 100u);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -17,6 +19,17 @@ inline chart::Chart read_chart_ok(const std::string& path) {
     auto r = chart::read_chart_file(path);
     if (auto* e = std::get_if<chart::Error>(&r)) {
         ADD_FAILURE() << path << ": error " << static_cast<int>(e->code);
+        return {};
+    }
+    return std::get<chart::Chart>(r);
+}
+
+// The chart in these bytes; bytes the reader refuses are a test failure (and an empty
+// chart).
+inline chart::Chart read_chart_ok(std::span<const uint8_t> bytes) {
+    auto r = chart::read_chart(bytes);
+    if (auto* e = std::get_if<chart::Error>(&r)) {
+        ADD_FAILURE() << "not read: error " << static_cast<int>(e->code);
         return {};
     }
     return std::get<chart::Chart>(r);
