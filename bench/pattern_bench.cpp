@@ -2,11 +2,14 @@
 // the default colour style and with both styles: time, and the file's size as a counter.
 // "speckled" charts have a stitch of another colour in every fifth cell, as a photo reduced
 // without cleaning has; "noise" charts change colour at every stitch, the worst case.
+// Beside each, its floor: a bare cairo program drawing the same cells, lines and glyphs into
+// the same pages (pattern_floor.h).
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 
+#include "bench/pattern_floor.h"
 #include "pattern/pattern.h"
 
 namespace {
@@ -48,16 +51,38 @@ void pattern_pdf(benchmark::State& state, int width, int height, bool noise, pat
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+void floor_pdf(benchmark::State& state, int width, int height, bool noise, pattern::Style style) {
+    const chart::Chart c = test_chart(width, height, noise);
+    pattern::Options o;
+    o.style = style;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = floor_pdf::make(c, o).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 using pattern::Style;
 BENCHMARK_CAPTURE(pattern_pdf, 640x480_speckled, 640, 480, false, Style::colour)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(floor_pdf, 640x480_speckled, 640, 480, false, Style::colour)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pattern_pdf, 640x480_noise, 640, 480, true, Style::colour)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(floor_pdf, 640x480_noise, 640, 480, true, Style::colour)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pattern_pdf, 640x480_speckled_both, 640, 480, false, Style::both)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(floor_pdf, 640x480_speckled_both, 640, 480, false, Style::both)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pattern_pdf, 200x150_speckled, 200, 150, false, Style::colour)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(floor_pdf, 200x150_speckled, 200, 150, false, Style::colour)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pattern_pdf, 200x150_noise, 200, 150, true, Style::colour)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(floor_pdf, 200x150_noise, 200, 150, true, Style::colour)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
