@@ -166,6 +166,8 @@ class Document {
     void chart_page(int page, const Tile& tile, bool symbols_only);
     void extras_key_page(int page, int index);
     void bobbin_page(int page, int index);
+    // Why a layer of cells could not be drawn, if one could not.
+    cairo_status_t layer_status() const { return layer_error_; }
 
   private:
     void text(double x, double y, const std::string& s, double size, Align align = Align::left,
@@ -177,8 +179,9 @@ class Document {
     void symbol_cell(double x, double y, double w, double h, int k, bool symbols_only);
     bool bold_column(int b) const;
     bool bold_row(int b) const;
-    void fills(const Tile& t, double left, double top);
-    void shading(const Tile& t, double left, double top, bool symbols_only);
+    template <class Draw> void cell_layer(const Tile& t, double left, double top, Draw draw);
+    void fills(cairo_t* layer, const Tile& t);
+    void shading(cairo_t* layer, const Tile& t, bool symbols_only);
     void grid_lines(const Tile& t, double left, double top);
     void symbols(const Tile& t, double left, double top, bool symbols_only);
     void numbers(const Tile& t, double left, double top);
@@ -217,6 +220,7 @@ class Document {
     std::array<Symbol_glyph, chart::SYMBOLS + 1> glyphs_{};
     std::array<bool, chart::SYMBOLS + 1> have_glyph_{};
     double glyph_size_ = 0;
+    cairo_status_t layer_error_ = CAIRO_STATUS_SUCCESS; // a layer that could not be drawn
 };
 
 // ---- text ----
@@ -331,8 +335,42 @@ bool Document::bold_row(int b) const {
     return (options_.knitting == Knitting::none ? b : chart_.height - b) % n == 0;
 }
 
-// Each stitch's colour, as one filled path per symbol of the runs of that symbol.
-void Document::fills(const Tile& t, double left, double top) {
+// What the cells' layer draws is in cell units: x and y count stitches from the tile's top
+// left. The page paints the layer scaled to the cells, and cairo writes it as one form whose
+// coordinates are small numbers where the page's would be long ones, which is most of what
+// a page of cells costs to write.
+template <class Draw>
+void Document::cell_layer(const Tile& t, double left, double top, Draw draw) {
+    const cairo_rectangle_t extents{0, 0, static_cast<double>(t.x1 - t.x0),
+                                    static_cast<double>(t.y1 - t.y0)};
+    Surface layer(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents),
+                  cairo_surface_destroy);
+    Context layer_cr(cairo_create(layer.get()), cairo_destroy);
+    draw(layer_cr.get());
+    const cairo_status_t status = cairo_status(layer_cr.get());
+    layer_cr.reset();
+    if (status != CAIRO_STATUS_SUCCESS) {
+        layer_error_ = status;
+        return;
+    }
+    cairo_save(cr_);
+    cairo_translate(cr_, left, top);
+    cairo_scale(cr_, plan_.cell.width, plan_.cell.height);
+    cairo_set_source_surface(cr_, layer.get(), 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+// Cells of one row from column x for `length` columns, as a line one row thick through the
+// middle of the row, in cell units: cairo writes a stroked run in half the numbers of a
+// filled rectangle.
+void run_of_cells(cairo_t* layer, int x, int y, int length) {
+    cairo_move_to(layer, x, y + 0.5);
+    cairo_line_to(layer, x + length, y + 0.5);
+}
+
+// Each stitch's colour, as one stroked path per symbol of the runs of that symbol.
+void Document::fills(cairo_t* layer, const Tile& t) {
     struct Run {
         int x, y, length;
     };
@@ -343,53 +381,52 @@ void Document::fills(const Tile& t, double left, double top) {
             int end = x + 1;
             while (end < t.x1 && chart_.at(end, y) == s)
                 ++end;
-            if (s != 0 && s <= chart::SYMBOLS) runs[s].push_back({x, y, end - x});
+            if (s != 0 && s <= chart::SYMBOLS) runs[s].push_back({x - t.x0, y - t.y0, end - x});
             x = end;
         }
-    // Each run is stroked as one thick line in cell units, which cairo turns into PDF
-    // faster than as many rectangles.
-    cairo_save(cr_);
-    cairo_translate(cr_, left, top + plan_.cell.height / 2);
-    cairo_scale(cr_, plan_.cell.width, plan_.cell.height);
-    cairo_set_line_width(cr_, 1.0);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_width(layer, 1.0);
+    cairo_set_line_cap(layer, CAIRO_LINE_CAP_BUTT);
     for (int k = 1; k <= chart::SYMBOLS; ++k) {
         if (runs[k].empty()) continue;
-        set_rgb(chart::symbol_rgb(chart_, k));
-        for (const Run& r : runs[k]) {
-            const double y = r.y - t.y0;
-            cairo_move_to(cr_, r.x - t.x0, y);
-            cairo_line_to(cr_, r.x - t.x0 + r.length, y);
-        }
-        cairo_stroke(cr_);
+        const chart::Rgb c = chart::symbol_rgb(chart_, k);
+        cairo_set_source_rgb(layer, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+        for (const Run& r : runs[k])
+            run_of_cells(layer, r.x, r.y, r.length);
+        cairo_stroke(layer);
     }
-    cairo_restore(cr_);
 }
 
 // The rows and columns repeated from the neighbouring pages, under a wash that darkens a
 // light cell and lightens a dark one (the cell's symbol ink tells which), so that they
-// stand out on every colour, black and white included.
-void Document::shading(const Tile& t, double left, double top, bool symbols_only) {
-    if (t.repeat_x == 0 && t.repeat_y == 0) return;
-    const double cw = plan_.cell.width, ch = plan_.cell.height;
-    std::array<std::vector<std::pair<int, int>>, 2> cells; // [lighten]: (column, row)
-    for (int y = t.y0; y < t.y1; ++y) {
-        const bool whole_row = y < t.y0 + t.repeat_y;
-        const int end = whole_row ? t.x1 : t.x0 + t.repeat_x;
-        for (int x = t.x0; x < end; ++x) {
-            const uint8_t s = chart_.at(x, y);
-            const bool lighten = !symbols_only && s != 0 && s <= chart::SYMBOLS &&
-                                 white_on(chart::symbol_rgb(chart_, s));
-            cells[lighten].emplace_back(x, y);
-        }
-    }
+// stand out on every colour, black and white included. Each wash is one path of the runs
+// of cells it covers, painted once, so that no cell is washed twice.
+void Document::shading(cairo_t* layer, const Tile& t, bool symbols_only) {
+    std::array<bool, 256> lightens{};
+    for (int k = 1; k <= chart::SYMBOLS && !symbols_only; ++k)
+        lightens[k] = white_on(chart::symbol_rgb(chart_, k));
+    cairo_set_line_width(layer, 1.0);
+    cairo_set_line_cap(layer, CAIRO_LINE_CAP_BUTT);
     for (const bool lighten : {false, true}) {
-        if (cells[lighten].empty()) continue;
-        for (const auto& [x, y] : cells[lighten])
-            cairo_rectangle(cr_, left + (x - t.x0) * cw, top + (y - t.y0) * ch, cw, ch);
+        bool any = false;
+        for (int y = t.y0; y < t.y1; ++y) {
+            const bool whole_row = y < t.y0 + t.repeat_y;
+            const int end = whole_row ? t.x1 : t.x0 + t.repeat_x;
+            for (int x = t.x0; x < end;) {
+                const bool l = lightens[chart_.at(x, y)];
+                int stop = x + 1;
+                while (stop < end && lightens[chart_.at(stop, y)] == l)
+                    ++stop;
+                if (l == lighten) {
+                    run_of_cells(layer, x - t.x0, y - t.y0, stop - x);
+                    any = true;
+                }
+                x = stop;
+            }
+        }
+        if (!any) continue;
         const double ink = lighten ? 1.0 : 0.0;
-        cairo_set_source_rgba(cr_, ink, ink, ink, SHADE_ALPHA);
-        cairo_fill(cr_);
+        cairo_set_source_rgba(layer, ink, ink, ink, SHADE_ALPHA);
+        cairo_stroke(layer);
     }
 }
 
@@ -564,8 +601,11 @@ void Document::chart_page(int page, const Tile& t, bool symbols_only) {
     if (t.repeat_x || t.repeat_y) what += ". Shaded: repeated from the neighbouring page.";
     header(page, what);
     const double left = plan_.grid_left_pt, top = plan_.grid_top_pt;
-    if (!symbols_only) fills(t, left, top);
-    shading(t, left, top, symbols_only);
+    // The wash over the fills is a layer of its own: a viewer draws a layer that holds
+    // translucent paint as a group apart, and the cells' edges under it would change.
+    if (!symbols_only) cell_layer(t, left, top, [&](cairo_t* layer) { fills(layer, t); });
+    if (t.repeat_x || t.repeat_y)
+        cell_layer(t, left, top, [&](cairo_t* layer) { shading(layer, t, symbols_only); });
     grid_lines(t, left, top);
     symbols(t, left, top, symbols_only);
     extras(t, left, top, symbols_only);
@@ -1169,9 +1209,11 @@ make_pattern(const chart::Chart& chart, const Options& options, const Progress& 
             next_page();
         }
     }
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+    cairo_status_t drawn = cairo_status(cr.get());
+    if (drawn == CAIRO_STATUS_SUCCESS) drawn = doc.layer_status();
+    if (drawn != CAIRO_STATUS_SUCCESS) {
         Error e{Error_code::cairo_drawing};
-        e.detail = cairo_status_to_string(cairo_status(cr.get()));
+        e.detail = cairo_status_to_string(drawn);
         return e;
     }
     cr.reset();
