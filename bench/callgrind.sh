@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Instruction counts of the benchmarks' measured work under callgrind, peers side by side
-# (each change beside the same change recorded in the history):
+# (each change beside the same change recorded in the history, each PDF pattern beside its
+# floor, the bare cairo program drawing the same cells, lines and glyphs):
 # each figure runs one benchmark with instrumentation on only inside its measured
 # function and divides by the benchmark's iterations (and by the calls per iteration).
 #   bench/callgrind.sh [BUILD_DIR] [FIGURE...]
@@ -42,6 +43,14 @@ figures=(
   "change_grid_lines_recorded|record_bench|BM_Change/6/1/iterations:40|*measured_change*|1"
   "change_open_picture|record_bench|BM_Change/7/0/iterations:40|*measured_change*|1"
   "change_open_picture_recorded|record_bench|BM_Change/7/1/iterations:40|*measured_change*|1"
+  "pattern_640x480_both|pattern_bench|pattern_pdf/640x480_speckled_both|*measured_pattern*|1"
+  "pattern_640x480_both_floor|pattern_bench|floor_pdf/640x480_speckled_both|*measured_floor*|1"
+  "pattern_640x480_noise|pattern_bench|pattern_pdf/640x480_noise|*measured_pattern*|1"
+  "pattern_640x480_noise_floor|pattern_bench|floor_pdf/640x480_noise|*measured_floor*|1"
+  "pattern_200x150|pattern_bench|pattern_pdf/200x150_speckled|*measured_pattern*|1"
+  "pattern_200x150_floor|pattern_bench|floor_pdf/200x150_speckled|*measured_floor*|1"
+  "pattern_200x150_noise|pattern_bench|pattern_pdf/200x150_noise|*measured_pattern*|1"
+  "pattern_200x150_noise_floor|pattern_bench|floor_pdf/200x150_noise|*measured_floor*|1"
 )
 
 wanted() {

@@ -38,14 +38,23 @@ chart::Chart test_chart(int width, int height, bool noise) {
     return c;
 }
 
+// The measured calls, apart so that callgrind.sh can count their instructions alone.
+[[gnu::noinline]] size_t measured_pattern(const chart::Chart& c, const pattern::Options& o) {
+    auto pdf = pattern::make_pattern(c, o);
+    return std::get<std::vector<uint8_t>>(pdf).size();
+}
+
+[[gnu::noinline]] size_t measured_floor(const chart::Chart& c, const pattern::Options& o) {
+    return floor_pdf::make(c, o).size();
+}
+
 void pattern_pdf(benchmark::State& state, int width, int height, bool noise, pattern::Style style) {
     const chart::Chart c = test_chart(width, height, noise);
     pattern::Options o;
     o.style = style;
     size_t bytes = 0;
     for (auto _ : state) {
-        auto pdf = pattern::make_pattern(c, o);
-        bytes = std::get<std::vector<uint8_t>>(pdf).size();
+        bytes = measured_pattern(c, o);
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
@@ -57,7 +66,7 @@ void floor_pdf(benchmark::State& state, int width, int height, bool noise, patte
     o.style = style;
     size_t bytes = 0;
     for (auto _ : state) {
-        bytes = floor_pdf::make(c, o).size();
+        bytes = measured_floor(c, o);
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
