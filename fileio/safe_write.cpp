@@ -5,6 +5,8 @@
 // while it is ours, so that a save finds the ones a killed process left and removes them.
 #include "fileio/safe_write.h"
 
+#include "fileio/system_calls.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -122,11 +124,11 @@ bool unnamed_files_linkable() {
 // Gives the unnamed file fd the name path; false (errno set) when it cannot.
 bool link_unnamed(int fd, const std::string& path) {
     std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (sys::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     int err = errno;
     if (err != ENOENT) return false;
-    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (sys::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
     errno = err;
     return false;
 }
@@ -134,7 +136,7 @@ bool link_unnamed(int fd, const std::string& path) {
 void sync_directory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    sys::fsync(fd);
     ::close(fd);
 }
 
@@ -173,7 +175,7 @@ void remove_leftovers(const std::string& dir) {
         struct stat opened;
         if (::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino &&
             opened.st_dev == named.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.c_str());
+            sys::unlink(path.c_str());
         ::close(fd);
     }
     ::closedir(d);
@@ -219,7 +221,7 @@ Taken take_permissions(int fd, const struct stat& old) {
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
         ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return errno == EPERM ? Taken::not_owner : Taken::failed;
-    return ::fchmod(fd, old.st_mode & 07777) == 0 ? Taken::all : Taken::failed;
+    return sys::fchmod(fd, old.st_mode & 07777) == 0 ? Taken::all : Taken::failed;
 }
 
 // ---- the copy of the old content kept during an in-place write ----
@@ -298,8 +300,8 @@ bool copy_bytes(int in, int out, off_t n) {
             return false;
         }
         for (ssize_t done = 0; done < got;) {
-            ssize_t w = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(got - done),
-                                 at + done);
+            ssize_t w = sys::pwrite(out, buffer.data() + done, static_cast<std::size_t>(got - done),
+                                    at + done);
             if (w < 0 && errno == EINTR) continue;
             if (w < 0) return false;
             done += w;
@@ -324,19 +326,20 @@ std::variant<std::string, Save_error> keep_copy(int fd, off_t size, const std::s
     Temporary copy = std::get<Temporary>(made);
     auto fail = [&](int err) {
         ::close(copy.fd);
-        if (!copy.name.empty()) ::unlink(copy.name.c_str());
+        if (!copy.name.empty()) sys::unlink(copy.name.c_str());
         return error_from(err, Save_error_code::cannot_replace,
                           "no room for a copy of the old content");
     };
-    if (::fchmod(copy.fd, 0600) != 0 || !copy_bytes(fd, copy.fd, size) || ::fsync(copy.fd) != 0)
+    if (sys::fchmod(copy.fd, 0600) != 0 || !copy_bytes(fd, copy.fd, size) ||
+        sys::fsync(copy.fd) != 0)
         return fail(errno);
     for (int k = 1; k <= MOST_KEPT; ++k) {
         const std::string name = kept_name(target, k);
         const bool named = copy.name.empty() ? link_unnamed(copy.fd, name)
-                                             : ::link(copy.name.c_str(), name.c_str()) == 0;
+                                             : sys::link(copy.name.c_str(), name.c_str()) == 0;
         if (named) {
             ::close(copy.fd);
-            if (!copy.name.empty()) ::unlink(copy.name.c_str());
+            if (!copy.name.empty()) sys::unlink(copy.name.c_str());
             sync_directory(dir);
             return name;
         }
@@ -361,7 +364,7 @@ struct Safe_file::State {
             std::fclose(file);
         else if (temp.fd >= 0)
             ::close(temp.fd);
-        if (!temp.name.empty()) ::unlink(temp.name.c_str());
+        if (!temp.name.empty()) sys::unlink(temp.name.c_str());
     }
 
     void close_temporary() {
@@ -402,20 +405,20 @@ std::optional<Save_error> Safe_file::State::copy_into_target() {
     }
     const auto drop_kept = [&] {
         if (kept.empty()) return;
-        ::unlink(kept.c_str());
+        sys::unlink(kept.c_str());
         sync_directory(directory_of(kept));
     };
     // Room for the new content, the file's size unchanged; a file system that cannot
     // reserve is written without.
-    if (made.st_size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, made.st_size) != 0 &&
+    if (made.st_size > 0 && sys::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, made.st_size) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
         const int err = errno;
         ::close(out);
         drop_kept();
         return error_from(err, Save_error_code::cannot_replace);
     }
-    if (copy_bytes(temp.fd, out, made.st_size) && ::ftruncate(out, made.st_size) == 0 &&
-        ::fsync(out) == 0) {
+    if (copy_bytes(temp.fd, out, made.st_size) && sys::ftruncate(out, made.st_size) == 0 &&
+        sys::fsync(out) == 0) {
         const bool closed = ::close(out) == 0;
         const int err = errno;
         drop_kept();
@@ -428,7 +431,7 @@ std::optional<Save_error> Safe_file::State::copy_into_target() {
     if (!kept.empty()) {
         int in = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
         restored = in >= 0 && copy_bytes(in, out, old.st_size) &&
-                   ::ftruncate(out, old.st_size) == 0 && ::fsync(out) == 0;
+                   sys::ftruncate(out, old.st_size) == 0 && sys::fsync(out) == 0;
         if (in >= 0) ::close(in);
     }
     ::close(out);
@@ -467,7 +470,7 @@ std::optional<Save_error> Safe_file::State::replace_target() {
         }
         if (temp.name.empty()) return error_from(EEXIST, Save_error_code::cannot_replace);
     }
-    if (std::rename(temp.name.c_str(), target.c_str()) != 0) {
+    if (sys::rename(temp.name.c_str(), target.c_str()) != 0) {
         const int err = errno;
         if (target_existed && (err == EPERM || err == EACCES)) return copy_into_target();
         return error_from(err, Save_error_code::cannot_replace);
@@ -557,7 +560,7 @@ std::optional<Save_error> Safe_file::commit() {
         int err = state->write_errno != 0 ? state->write_errno : (errno != 0 ? errno : EIO);
         return error_from(err, Save_error_code::write_failed);
     }
-    if (::fsync(state->temp.fd) != 0) return error_from(errno, Save_error_code::write_failed);
+    if (sys::fsync(state->temp.fd) != 0) return error_from(errno, Save_error_code::write_failed);
     return state->in_place ? state->copy_into_target() : state->replace_target();
 }
 

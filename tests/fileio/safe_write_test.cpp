@@ -3,6 +3,8 @@
 // unprivileged user in a child process where the machine allows it.
 #include "fileio/safe_write.h"
 
+#include "fault_calls.h"
+
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -24,7 +27,8 @@
 #include "support/test_support.h"
 
 // ---- faults made to order ----
-// The writer's system calls pass through these. Armed, they fail a write into one file
+// The writer's system calls pass through these (the writer is built against them for
+// this test, tests/fileio/fault_calls.h). Armed, they fail a write into one file
 // (by inode) once so many bytes are in it, fail a reservation, or kill the process at the
 // n-th call of any of them.
 namespace faults {
@@ -49,18 +53,9 @@ void reset() {
 }
 } // namespace faults
 
-extern "C" {
-ssize_t __real_pwrite(int, const void*, size_t, off_t);
-int __real_fallocate(int, int, off_t, off_t);
-int __real_ftruncate(int, off_t);
-int __real_fsync(int);
-int __real_linkat(int, const char*, int, const char*, int);
-int __real_link(const char*, const char*);
-int __real_unlink(const char*);
-int __real_rename(const char*, const char*);
-int __real_fchmod(int, mode_t);
+namespace fileio::sys {
 
-ssize_t __wrap_pwrite(int fd, const void* bytes, size_t n, off_t at) {
+ssize_t pwrite(int fd, const void* bytes, size_t n, off_t at) {
     faults::dies_now("pwrite");
     struct stat st;
     if (faults::full_after >= 0 && ::fstat(fd, &st) == 0 && st.st_ino == faults::full_inode) {
@@ -72,45 +67,45 @@ ssize_t __wrap_pwrite(int fd, const void* bytes, size_t n, off_t at) {
         n = std::min<size_t>(n, static_cast<size_t>(faults::full_after));
         faults::full_after -= static_cast<long long>(n);
     }
-    return __real_pwrite(fd, bytes, n, at);
+    return ::pwrite(fd, bytes, n, at);
 }
-int __wrap_fallocate(int fd, int mode, off_t at, off_t n) {
+int fallocate(int fd, int mode, off_t at, off_t n) {
     faults::dies_now("fallocate");
     if (faults::fallocate_fails) {
         errno = ENOSPC;
         return -1;
     }
-    return __real_fallocate(fd, mode, at, n);
+    return ::fallocate(fd, mode, at, n);
 }
-int __wrap_ftruncate(int fd, off_t n) {
+int ftruncate(int fd, off_t n) {
     faults::dies_now("ftruncate");
-    return __real_ftruncate(fd, n);
+    return ::ftruncate(fd, n);
 }
-int __wrap_fsync(int fd) {
+int fsync(int fd) {
     faults::dies_now("fsync");
-    return __real_fsync(fd);
+    return ::fsync(fd);
 }
-int __wrap_linkat(int a, const char* from, int b, const char* to, int flags) {
+int linkat(int a, const char* from, int b, const char* to, int flags) {
     faults::dies_now("linkat");
-    return __real_linkat(a, from, b, to, flags);
+    return ::linkat(a, from, b, to, flags);
 }
-int __wrap_link(const char* from, const char* to) {
+int link(const char* from, const char* to) {
     faults::dies_now("link");
-    return __real_link(from, to);
+    return ::link(from, to);
 }
-int __wrap_unlink(const char* path) {
+int unlink(const char* path) {
     faults::dies_now("unlink");
-    return __real_unlink(path);
+    return ::unlink(path);
 }
-int __wrap_rename(const char* from, const char* to) {
+int rename(const char* from, const char* to) {
     faults::dies_now("rename");
-    return __real_rename(from, to);
+    return std::rename(from, to);
 }
-int __wrap_fchmod(int fd, mode_t mode) {
+int fchmod(int fd, mode_t mode) {
     faults::dies_now("fchmod");
-    return __real_fchmod(fd, mode);
+    return ::fchmod(fd, mode);
 }
-}
+} // namespace fileio::sys
 
 namespace fs = std::filesystem;
 using fileio::Safe_file;
