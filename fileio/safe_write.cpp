@@ -276,17 +276,6 @@ std::string kept_name(const std::string& target, int k) {
     return join(dir, name.append(KEPT_SUFFIX).append(number));
 }
 
-// Makes every missing directory of path, the new ones for the user alone.
-bool make_directories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Copies n bytes from the start of in to the start of out; false (errno set) on failure.
 bool copy_bytes(int in, int out, off_t n) {
     std::vector<unsigned char> buffer(1 << 16);
@@ -610,6 +599,16 @@ std::vector<std::string> kept_copies(const std::string& path) {
             found.push_back(name);
     }
     return found;
+}
+
+bool make_directories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace fileio

@@ -84,6 +84,10 @@ class Safe_file {
 // XDG_STATE_HOME only), else ~/.local/state/gifcht; "" when neither can be told.
 std::string state_directory();
 
+// Makes every missing directory of path, the new ones for the user alone (mode 0700);
+// true when path is then a directory.
+bool make_directories(const std::string& path);
+
 // The complete copies of path's old content that saves into it in place left behind, when
 // they were killed or could not put the old content back, oldest first: beside the file as
 // NAME.gifcht-kept, NAME.gifcht-kept-2, ..., or, when its directory takes no new files,

@@ -25,17 +25,6 @@
 
 namespace {
 
-// Makes every missing directory of path, the new ones readable by the user alone.
-bool make_directories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Beside the recovery file once it has been opened: start-up then says nothing of it.
 std::string opened_mark(const std::string& dir) {
     return dir + "/recovered.opened";
@@ -71,7 +60,7 @@ int Write_recovery_file(std::string* why) {
         *why = "neither XDG_STATE_HOME nor HOME tells where it goes";
         return 24;
     }
-    if (!make_directories(dir)) {
+    if (!fileio::make_directories(dir)) {
         *why = reason(errno);
         return 24;
     }
