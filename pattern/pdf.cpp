@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -221,6 +222,9 @@ class Document {
     std::array<bool, chart::SYMBOLS + 1> have_glyph_{};
     double glyph_size_ = 0;
     cairo_status_t layer_error_ = CAIRO_STATUS_SUCCESS; // a layer that could not be drawn
+    // Each tile's layer of glyphs black on both its pages, from its colour page to its
+    // symbol page.
+    std::map<const Tile*, Surface> black_glyphs_;
 };
 
 // ---- text ----
@@ -476,14 +480,19 @@ void Document::grid_lines(const Tile& t, double left, double top) {
 void Document::symbols(const Tile& t, double left, double top, bool symbols_only) {
     const double cw = plan_.cell.width, ch = plan_.cell.height;
     const double size = 0.75 * std::min(cw, ch);
-    // Glyphs by font (mono, sans) and ink (black, white), each group drawn in one call.
+    // In the style of both, a tile's glyphs that are black on its colour page are the same
+    // on its symbol page: they are drawn once, on a layer that both pages paint, and cairo
+    // writes the layer once.
+    const bool shared = options_.style == Style::both;
+    // Glyphs by font (mono, sans) and ink on the colour page (black, white), each group
+    // drawn in one call.
     std::array<std::vector<cairo_glyph_t>, 4> groups;
     std::array<int, chart::SYMBOLS + 1> group_of{};
     std::array<std::pair<double, double>, chart::SYMBOLS + 1> origin{};
     for (int k = 1; k <= chart::SYMBOLS; ++k) {
         const Symbol_glyph& g = glyph(k, size);
         origin[k] = origin_in_cell(g, cw, ch);
-        const bool white = !symbols_only && white_on(chart::symbol_rgb(chart_, k));
+        const bool white = (shared || !symbols_only) && white_on(chart::symbol_rgb(chart_, k));
         group_of[k] = (g.mono ? 0 : 2) + (white ? 1 : 0);
     }
     for (int y = t.y0; y < t.y1; ++y)
@@ -496,15 +505,42 @@ void Document::symbols(const Tile& t, double left, double top, bool symbols_only
             groups[group_of[s]].push_back({g.index, left + (x - t.x0 + 0.5) * cw + origin[s].first,
                                            top + (y - t.y0 + 0.5) * ch + origin[s].second});
         }
-    cairo_set_font_size(cr_, size);
-    for (int i = 0; i < 4; ++i) {
-        if (groups[i].empty()) continue;
-        cairo_set_font_face(cr_, i < 2 ? fonts_.mono : fonts_.sans);
-        cairo_set_font_size(cr_, size);
-        const double ink = (i % 2) ? 1.0 : 0.0;
-        cairo_set_source_rgb(cr_, ink, ink, ink);
-        cairo_show_glyphs(cr_, groups[i].data(), static_cast<int>(groups[i].size()));
+    const auto show = [&](cairo_t* target, int i) {
+        if (groups[i].empty()) return;
+        cairo_set_font_face(target, i < 2 ? fonts_.mono : fonts_.sans);
+        cairo_set_font_size(target, size);
+        const double ink = (i % 2 && !symbols_only) ? 1.0 : 0.0;
+        cairo_set_source_rgb(target, ink, ink, ink);
+        cairo_show_glyphs(target, groups[i].data(), static_cast<int>(groups[i].size()));
+    };
+    if (!shared) {
+        for (int i = 0; i < 4; ++i)
+            show(cr_, i);
+        return;
     }
+    // The colour pages come first and leave the layer for the symbol pages.
+    if (!symbols_only) {
+        Surface layer(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr),
+                      cairo_surface_destroy);
+        Context layer_cr(cairo_create(layer.get()), cairo_destroy);
+        show(layer_cr.get(), 0);
+        show(layer_cr.get(), 2);
+        const cairo_status_t status = cairo_status(layer_cr.get());
+        layer_cr.reset();
+        if (status != CAIRO_STATUS_SUCCESS) layer_error_ = status;
+        black_glyphs_.emplace(&t, std::move(layer));
+    }
+    const auto black = black_glyphs_.find(&t);
+    if (black != black_glyphs_.end()) {
+        cairo_set_source_surface(cr_, black->second.get(), 0, 0);
+        cairo_paint(cr_);
+        if (symbols_only) black_glyphs_.erase(black);
+    } else {
+        show(cr_, 0);
+        show(cr_, 2);
+    }
+    show(cr_, 1);
+    show(cr_, 3);
 }
 
 void Document::numbers(const Tile& t, double left, double top) {
