@@ -520,7 +520,9 @@ void Document::symbols(const Tile& t, double left, double top, bool symbols_only
     }
     // The colour pages come first and leave the layer for the symbol pages.
     if (!symbols_only) {
-        Surface layer(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr),
+        // Bounded by the page: cairo never frees an unbounded layer painted on a PDF page.
+        const cairo_rectangle_t page{0, 0, plan_.paper.width, plan_.paper.height};
+        Surface layer(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page),
                       cairo_surface_destroy);
         Context layer_cr(cairo_create(layer.get()), cairo_destroy);
         show(layer_cr.get(), 0);
