@@ -511,6 +511,33 @@ TEST(PatternPdf, BothStylesGiveColourPagesThenSymbolPages) {
     EXPECT_EQ(page_count(write_pattern("both3", c, o)), 4);
 }
 
+// Pixels of a cell's middle whose grey level passes the test: the ink of its symbol.
+int ink_pixels(const Rendered& r, int x, int y, bool (*ink)(int grey)) {
+    const pattern::Tile& t = r.plan.tiles[0];
+    const Cell_point a = in_cell(r.plan, t, x, y, 0.2, 0.2), b = in_cell(r.plan, t, x, y, 0.8, 0.8);
+    int n = 0;
+    for (int py = static_cast<int>(a.y_pt * r.page.scale); py < b.y_pt * r.page.scale; ++py)
+        for (int px = static_cast<int>(a.x_pt * r.page.scale); px < b.x_pt * r.page.scale; ++px)
+            n += ink(r.page.grey_px(px, py)) ? 1 : 0;
+    return n;
+}
+
+TEST(PatternPdf, BothStylesInkEachSymbolForItsPage) {
+    const chart::Chart c = two_halves();
+    pattern::Options o;
+    o.style = pattern::Style::both;
+    const Rendered colour = render_chart_page("ink", c, o, 0, 0);
+    const Rendered symbols = render_chart_page("ink2", c, o, 0, 1);
+    const auto light = [](int grey) { return grey > 200; };
+    const auto dark = [](int grey) { return grey < 60; };
+    // A black thread's symbol is white on the colour page and black on the symbol page; a
+    // light one's is black on both.
+    EXPECT_GT(ink_pixels(colour, 3, 8, light), 3);
+    EXPECT_GT(ink_pixels(symbols, 3, 8, dark), 3);
+    EXPECT_GT(ink_pixels(symbols, 21, 3, dark), 3);
+    EXPECT_GT(ink_pixels(colour, 21, 3, dark), 3);
+}
+
 TEST(PatternPdf, TextOnEveryPageSaysWhichPageItIs) {
     chart::Chart c = pattern_fixtures::empty_chart(150, 100);
     c.at(5, 5) = 7;
