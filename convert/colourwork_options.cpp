@@ -26,7 +26,7 @@ bool given(const Options& o, std::string_view name) {
 
 } // namespace
 
-void add_colourwork_options(std::vector<Option_spec>& t) {
+void add_colourwork_options(std::vector<Option_entry>& t) {
     using V = std::string_view;
     using chart::Colourwork_kind;
     t.push_back({"colourwork", "KIND", "stranded or intarsia knitting: the chart keeps its rules",

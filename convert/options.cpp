@@ -75,9 +75,9 @@ std::optional<Value_error> set_flag(bool& field) {
     return std::nullopt;
 }
 
-std::vector<Option_spec> make_table() {
+std::vector<Option_entry> make_table() {
     using V = std::string_view;
-    std::vector<Option_spec> t;
+    std::vector<Option_entry> t;
     t.push_back({"stitches", "W", "chart width in stitches (1 to 640)", [](Options& o, V v) {
                      return set_count(o.size.stitches, v, 1, chart::MAX_WIDTH, "stitches");
                  }});
@@ -216,9 +216,16 @@ std::optional<Output_kind> output_kind(std::string_view path) {
     return std::nullopt;
 }
 
-const std::vector<Option_spec>& option_table() {
-    static const std::vector<Option_spec> table = make_table();
+const std::vector<Option_entry>& option_table() {
+    static const std::vector<Option_entry> table = make_table();
     return table;
+}
+
+const Option_entry* find_option(std::string_view name) {
+    const auto& table = option_table();
+    const auto entry = std::find_if(table.begin(), table.end(),
+                                    [&](const Option_entry& e) { return e.name == name; });
+    return entry == table.end() ? nullptr : &*entry;
 }
 
 std::optional<chart::Gauge> gauge_value(std::string_view text) {
@@ -289,10 +296,9 @@ std::variant<Options, Usage_error> parse_options(std::span<const char* const> ar
         size_t eq = body.find('=');
         if (eq != std::string_view::npos) value = body.substr(eq + 1), body = body.substr(0, eq);
         std::string name = body == "colors" ? "colours" : std::string(body);
-        auto entry = std::find_if(option_table().begin(), option_table().end(),
-                                  [&](const Option_spec& s) { return s.name == name; });
+        const Option_entry* entry = find_option(name);
         std::string shown = "--" + std::string(body);
-        if (entry == option_table().end()) return Usage_error{shown, "unknown option"};
+        if (entry == nullptr) return Usage_error{shown, "unknown option"};
         if (entry->value.empty() && value) return Usage_error{shown, "takes no value"};
         if (!entry->value.empty() && !value) {
             if (i + 1 >= args.size()) return Usage_error{shown, "needs a value"};
@@ -341,7 +347,7 @@ std::string help_text() {
         "extension chooses what is written: .cht a chart file for gifcht (F2), .gif a\n"
         "picture file (F1), .png one pixel per stitch, .csv the key, .pdf the pattern, .oxs\n"
         "an Open Cross Stitch pattern.\n\nOptions:\n";
-    for (const Option_spec& s : option_table()) {
+    for (const Option_entry& s : option_table()) {
         std::string left = "  --";
         left.append(s.name);
         if (!s.value.empty()) left.append(" ").append(s.value);

@@ -51,7 +51,7 @@ inline Value_error out_of_range(std::string text) {
 
 // One option: --name, or --name VALUE / --name=VALUE when value is not empty. apply sets it
 // and returns what is wrong with the value, if anything.
-struct Option_spec {
+struct Option_entry {
     std::string_view name;
     std::string_view value; // as the help shows it: "N", "S,R"; empty for a flag
     std::string_view help;
@@ -59,7 +59,9 @@ struct Option_spec {
 };
 
 // Every option, in the order the help lists them.
-const std::vector<Option_spec>& option_table();
+const std::vector<Option_entry>& option_table();
+// The option of that name (without its "--"), or null when there is none.
+const Option_entry* find_option(std::string_view name);
 
 // A command line that cannot be used: what it names (an option, or "usage") and why.
 struct Usage_error {
@@ -84,11 +86,11 @@ std::string lower_case(std::string_view text);
 // what follows from them once the whole command line is read: the defaults that depend on
 // other options (six colours, a float of an inch at the gauge), and the options that do
 // not go together.
-void add_colourwork_options(std::vector<Option_spec>& table);
+void add_colourwork_options(std::vector<Option_entry>& table);
 std::optional<Usage_error> settle_colourwork(Options& options);
 
 // The options of the PDF pattern (pattern_options.cpp), appended to the table.
-void add_pattern_options(std::vector<Option_spec>& table);
+void add_pattern_options(std::vector<Option_entry>& table);
 // The pattern's title when none is given: the input's name without its extension.
 std::string default_title(const std::string& input);
 // A title cut to the longest a pattern takes (pattern::MAX_TITLE characters).

@@ -20,7 +20,7 @@ std::optional<Value_error> set_decimal(double& field, std::string_view value, do
 
 } // namespace
 
-void add_pattern_options(std::vector<Option_spec>& t) {
+void add_pattern_options(std::vector<Option_entry>& t) {
     using V = std::string_view;
     t.push_back({"paper", "SIZE", "pattern paper: a4 (default) or letter",
                  [](Options& o, V v) -> std::optional<Value_error> {
@@ -126,10 +126,7 @@ chart::Pattern_settings kept_settings(const chart::Pattern_settings& chart_setti
         if (std::find(std::begin(KEPT_SETTINGS), std::end(KEPT_SETTINGS), name) ==
             std::end(KEPT_SETTINGS))
             continue;
-        const auto& table = option_table();
-        const auto spec = std::find_if(table.begin(), table.end(),
-                                       [&](const Option_spec& s) { return s.name == name; });
-        if (spec != table.end()) spec->apply(scratch, value);
+        if (const Option_entry* entry = find_option(name)) entry->apply(scratch, value);
     }
     return scratch.pattern;
 }

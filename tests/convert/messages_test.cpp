@@ -13,9 +13,7 @@ namespace {
 using convert::Failure;
 
 bool is_option(const std::string& name) {
-    for (const convert::Option_spec& spec : convert::option_table())
-        if ("--" + std::string(spec.name) == name) return true;
-    return false;
+    return name.rfind("--", 0) == 0 && convert::find_option(name.substr(2)) != nullptr;
 }
 
 // Every option a message can blame is one the command line has.
