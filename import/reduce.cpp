@@ -289,27 +289,74 @@ std::vector<Weighted_colour> coarser_histogram(std::span<const Weighted_colour> 
     return out;
 }
 
-Distance_table distance_table(std::span<const Weighted_colour> histogram,
-                              std::span<const Lab> candidates) {
-    Distance_table table{histogram.size(), candidates.size(), {}};
-    table.d.resize(table.colours * table.candidates);
-    std::vector<double> chroma(histogram.size());
-    for (size_t i = 0; i < histogram.size(); ++i)
-        chroma[i] = chroma_of(histogram[i].lab);
+Distance_table::Distance_table(std::span<const Weighted_colour> histogram,
+                               std::span<const Lab> candidates)
+    : colours(histogram.size()), candidates(candidates.size()),
+      candidate_(candidates.begin(), candidates.end()), colour_chroma_(histogram.size()),
+      candidate_chroma_(candidates.size()),
+      d_(std::make_unique_for_overwrite<float[]>(colours * this->candidates)),
+      measured_(std::make_unique_for_overwrite<uint8_t[]>(colours * this->candidates)) {
+    colour_.reserve(colours);
+    for (const Weighted_colour& c : histogram)
+        colour_.push_back(c.lab);
+    for (size_t i = 0; i < colours; ++i)
+        colour_chroma_[i] = chroma_of(colour_[i]);
+    for (size_t t = 0; t < this->candidates; ++t)
+        candidate_chroma_[t] = chroma_of(candidate_[t]);
+    // The colours side by side, so that the bounds of a column are computed several at once.
+    std::vector<float> L(colours), a(colours), b(colours), C(colours);
+    for (size_t i = 0; i < colours; ++i)
+        L[i] = colour_[i].L, a[i] = colour_[i].a, b[i] = colour_[i].b,
+        C[i] = static_cast<float>(colour_chroma_[i]);
     parallel_for(
-        candidates.size(),
+        this->candidates,
         [&](size_t begin, size_t end) {
             for (size_t t = begin; t < end; ++t) {
-                const Lab& c = candidates[t];
-                const double c_chroma = chroma_of(c);
-                float* column = table.d.data() + t * table.colours;
-                for (size_t i = 0; i < histogram.size(); ++i)
-                    column[i] =
-                        static_cast<float>(delta_e_2000(histogram[i].lab, chroma[i], c, c_chroma));
+                delta_e_2000_floors(candidate_[t], static_cast<float>(candidate_chroma_[t]), L,
+                                    a, b, C, d_.get() + t * colours);
+                std::fill_n(measured_.get() + t * colours, colours, uint8_t{0});
             }
         },
-        1);
-    return table;
+        std::max<size_t>(1, 200000 / (colours + 1)));
+}
+
+Distance_table::Distance_table(size_t colours, size_t candidates, std::vector<float> differences)
+    : colours(colours), candidates(candidates),
+      d_(std::make_unique_for_overwrite<float[]>(differences.size())),
+      measured_(std::make_unique_for_overwrite<uint8_t[]>(differences.size())) {
+    std::copy(differences.begin(), differences.end(), d_.get());
+    std::fill_n(measured_.get(), differences.size(), uint8_t{1});
+}
+
+float Distance_table::measure(size_t k) const {
+    const size_t t = k / colours, i = k % colours;
+    d_[k] = static_cast<float>(
+        delta_e_2000(colour_[i], colour_chroma_[i], candidate_[t], candidate_chroma_[t]));
+    measured_[k] = 1;
+    return d_[k];
+}
+
+void Distance_table::measure_up_to(std::span<const size_t> ts, std::span<const float> limit) const {
+    // Found first, then measured on every core when they are enough to be worth it.
+    std::vector<size_t> wanted;
+    for (size_t t : ts) {
+        const size_t base = t * colours;
+        for (size_t i = 0; i < colours; ++i)
+            if (!measured_[base + i] && (limit.empty() || d_[base + i] <= limit[i]))
+                wanted.push_back(base + i);
+    }
+    parallel_for(
+        wanted.size(),
+        [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k)
+                measure(wanted[k]);
+        },
+        256);
+}
+
+Distance_table distance_table(std::span<const Weighted_colour> histogram,
+                              std::span<const Lab> candidates) {
+    return Distance_table(histogram, candidates);
 }
 
 double total_difference(const Distance_table& table, std::span<const Weighted_colour> histogram,
@@ -333,18 +380,25 @@ struct Service {
     std::vector<float> d1, d2;
 };
 
+// Only the two least differences matter: an entry still unmeasured is measured when it
+// stands at or below the second, as its difference might be below it.
 void serve(const Distance_table& table, const std::vector<int>& chosen, size_t i, Service& s) {
     constexpr float none = std::numeric_limits<float>::infinity();
-    s.first[i] = s.second[i] = -1;
-    s.d1[i] = s.d2[i] = none;
-    for (size_t k = 0; k < chosen.size(); ++k) {
-        float d = table.at(i, chosen[k]);
-        if (d < s.d1[i]) {
-            s.second[i] = s.first[i], s.d2[i] = s.d1[i];
-            s.first[i] = static_cast<int>(k), s.d1[i] = d;
-        } else if (d < s.d2[i]) {
-            s.second[i] = static_cast<int>(k), s.d2[i] = d;
+    for (bool again = true; again;) {
+        s.first[i] = s.second[i] = -1;
+        s.d1[i] = s.d2[i] = none;
+        for (size_t k = 0; k < chosen.size(); ++k) {
+            float d = table.column(chosen[k])[i];
+            if (d < s.d1[i]) {
+                s.second[i] = s.first[i], s.d2[i] = s.d1[i];
+                s.first[i] = static_cast<int>(k), s.d1[i] = d;
+            } else if (d < s.d2[i]) {
+                s.second[i] = static_cast<int>(k), s.d2[i] = d;
+            }
         }
+        again = false;
+        for (int t : chosen)
+            if (!table.measured(i, t) && table.column(t)[i] <= s.d2[i]) table.at(i, t), again = true;
     }
 }
 
@@ -385,7 +439,9 @@ namespace {
 // The weighted totals with each of the candidates ts added to those that give current: each
 // a sum in the order of the colours, so that it comes out the same to the last bit however
 // the candidates are grouped, shared out or skipped. Four at a time, as four sums side by
-// side run about as fast as one.
+// side run about as fast as one. From the entries as they stand: the exact totals where
+// every entry at or below current is measured, else bounds from below (the same sums of
+// terms no greater, rounded the same way).
 void totals_with(const Distance_table& table, std::span<const Weighted_colour> histogram,
                  const std::vector<float>& current, std::span<const size_t> ts,
                  std::vector<double>& total) {
@@ -413,6 +469,19 @@ void totals_with(const Distance_table& table, std::span<const Weighted_colour> h
     }
 }
 
+// The same for many candidates, shared out among the cores.
+void all_totals_with(const Distance_table& table, std::span<const Weighted_colour> histogram,
+                     const std::vector<float>& current, std::span<const size_t> ts,
+                     std::vector<double>& total) {
+    parallel_for(
+        (ts.size() + 3) / 4,
+        [&](size_t begin, size_t end) {
+            totals_with(table, histogram, current,
+                        ts.subspan(4 * begin, std::min(ts.size(), 4 * end) - 4 * begin), total);
+        },
+        std::max<size_t>(1, 1000000 / (4 * table.colours + 1)));
+}
+
 } // namespace
 
 std::vector<int> greedy_choice(const Distance_table& table,
@@ -422,66 +491,74 @@ std::vector<int> greedy_choice(const Distance_table& table,
     std::vector<float> current(table.colours, std::numeric_limits<float>::infinity());
     std::vector<uint8_t> taken(table.candidates, 0);
     std::vector<double> total(table.candidates);
-    // Each choice needs only the candidate of the least total, not every total. Adding a
-    // colour to the chosen lowers a candidate's total by at most what it lowers the
-    // current total, so once two are chosen a total computed before, less every fall of
-    // the current total since, bounds the candidate's total from below, and a candidate
-    // whose bound is above the least total found is passed over. The bounds allow for the
-    // rounding of sums of this many terms (relative error at most (colours + 2) units in
-    // the last place of a double), with room to spare.
+    // Each choice needs only the candidate of the least total, not every total: candidates
+    // are measured in order of a bound from below of their totals, until the next bound is
+    // above the least total found. For the first two choices the bounds are the totals
+    // from the table's entries as they stand. After that, as adding a colour to the chosen
+    // lowers a candidate's total by at most what it lowers the current total, a total or
+    // bound of the choice before, less the fall of the current total since, bounds the
+    // candidate's total. The bounds allow for the rounding of sums of this many terms
+    // (relative error at most (colours + 2) units in the last place of a double), with
+    // room to spare.
     const double slack = 4.0 * (static_cast<double>(table.colours) + 2) * 0x1p-53;
     std::vector<double> bound(table.candidates, 0.0); // at most the exact total
     double previous_now = 0;
-    // Candidates in order of their bounds, a few at a time (the first few usually settle it).
+    // A few candidates at a time (the first few usually settle it).
     const size_t batch = 4;
     std::vector<size_t> order;
     while (static_cast<int>(chosen.size()) < n) {
         double now = 0;
         for (size_t i = 0; i < table.colours && !chosen.empty(); ++i)
             now += histogram[i].weight * current[i];
-        int best = -1;
+        order.clear();
+        for (size_t t = 0; t < table.candidates; ++t)
+            if (!taken[t]) order.push_back(t);
         if (chosen.size() < 2 || slack > 1e-6) {
-            // What the total would be with each candidate added.
-            order.clear();
-            for (size_t t = 0; t < table.candidates; ++t)
-                if (!taken[t]) order.push_back(t);
-            parallel_for(
-                (order.size() + 3) / 4,
-                [&](size_t begin, size_t end) {
-                    totals_with(table, histogram, current,
-                                std::span<const size_t>(order).subspan(
-                                    4 * begin, std::min(order.size(), 4 * end) - 4 * begin),
-                                total);
-                },
-                std::max<size_t>(1, 1000000 / (4 * table.colours + 1)));
-            for (size_t t = 0; t < table.candidates; ++t) {
-                if (taken[t]) continue;
+            all_totals_with(table, histogram, current, order, total);
+            for (size_t t : order)
                 bound[t] = total[t] * (1 - 2 * slack);
-                if (best < 0 || total[t] < total[best]) best = static_cast<int>(t);
-            }
         } else {
             const double fall = previous_now * (1 + slack) - now * (1 - slack) + slack * previous_now;
-            order.clear();
-            for (size_t t = 0; t < table.candidates; ++t)
-                if (!taken[t]) {
-                    bound[t] -= fall;
-                    order.push_back(t);
-                }
-            std::sort(order.begin(), order.end(),
-                      [&](size_t x, size_t y) { return bound[x] < bound[y] || (bound[x] == bound[y] && x < y); });
-            for (size_t first = 0; first < order.size(); first += batch) {
-                if (best >= 0 && bound[order[first]] * (1 - 2 * slack) > total[best]) break;
-                const size_t last = std::min(order.size(), first + batch);
-                totals_with(table, histogram, current,
-                            std::span<const size_t>(order).subspan(first, last - first), total);
-                for (size_t k = first; k < last; ++k) {
-                    const size_t t = order[k];
-                    bound[t] = total[t] * (1 - 2 * slack);
-                    if (best < 0 || total[t] < total[best] ||
-                        (total[t] == total[best] && static_cast<int>(t) < best))
-                        best = static_cast<int>(t);
-                }
+            for (size_t t : order)
+                bound[t] -= fall;
+        }
+        auto by_bound = [&](size_t x, size_t y) {
+            return bound[x] < bound[y] || (bound[x] == bound[y] && x < y);
+        };
+        std::sort(order.begin(), order.end(), by_bound);
+        int best = -1;
+        auto evaluate = [&](std::span<const size_t> ts) {
+            table.measure_up_to(ts, current);
+            totals_with(table, histogram, current, ts, total);
+            for (size_t t : ts) {
+                bound[t] = total[t] * (1 - 2 * slack);
+                if (best < 0 || total[t] < total[best] ||
+                    (total[t] == total[best] && static_cast<int>(t) < best))
+                    best = static_cast<int>(t);
             }
+        };
+        auto passed_over = [&](size_t t) {
+            return best >= 0 && bound[t] * (1 - 2 * slack) > total[best];
+        };
+        const std::span<const size_t> all(order);
+        size_t first = std::min(batch, order.size());
+        evaluate(all.first(first));
+        if (chosen.size() >= 2 && slack <= 1e-6) {
+            // The bounds carried from the choice before can be far below; the totals from
+            // the entries as they stand bound better, and cost no measuring. Taken for all
+            // the candidates not yet passed over, then those are measured in their order.
+            size_t last = first;
+            while (last < order.size() && !passed_over(order[last]))
+                ++last;
+            std::vector<size_t> rest(order.begin() + first, order.begin() + last);
+            all_totals_with(table, histogram, current, rest, total);
+            for (size_t t : rest)
+                bound[t] = std::max(bound[t], total[t] * (1 - 2 * slack));
+            std::sort(order.begin() + first, order.begin() + last, by_bound);
+        }
+        for (; first < order.size(); first += batch) {
+            if (passed_over(order[first])) break;
+            evaluate(all.subspan(first, std::min(batch, order.size() - first)));
         }
         if (best < 0) break;
         if (!chosen.empty() && !(total[best] < now)) break;
@@ -508,54 +585,75 @@ std::vector<int> swap_refine(const Distance_table& table,
         1e-9 *
             histogram_sum(table.colours, [&](size_t i) { return histogram[i].weight * s.d1[i]; }) +
         1e-12;
+    // A candidate's entry matters where it may be below the second best service; those are
+    // measured here on every core, and the few that later swaps bring in as they go.
+    {
+        std::vector<size_t> others;
+        for (size_t t = 0; t < table.candidates; ++t)
+            if (!taken[t]) others.push_back(t);
+        table.measure_up_to(others, s.d2);
+    }
     // The best swaps for up to four candidates against the current service, side by side:
     // for each, the position in chosen to take out, or -1 when none lowers the total enough.
-    std::array<std::vector<double>, 4> loss;
-    for (auto& l : loss)
-        l.assign(n, 0.0);
-    auto swaps_for = [&](std::span<const size_t> ts, std::array<int, 4>& outs) {
+    // loss holds four rows of n.
+    auto swaps_for = [&](std::span<const size_t> ts, int* outs, std::vector<double>& loss) {
         // With t added, each colour gains what t serves it better; each chosen k, taken
         // away, costs its own colours the step to their next best (t or their second).
         const size_t m = ts.size();
         std::array<double, 4> gain{};
         std::array<const float*, 4> column{};
-        for (size_t k = 0; k < m; ++k) {
-            std::fill(loss[k].begin(), loss[k].end(), 0.0);
+        std::fill(loss.begin(), loss.end(), 0.0);
+        for (size_t k = 0; k < m; ++k)
             column[k] = table.column(ts[k]);
-        }
         for (size_t i = 0; i < table.colours; ++i) {
             const double w = histogram[i].weight;
             const float d1 = s.d1[i], d2 = s.d2[i];
-            const int first = s.first[i];
+            const size_t first = static_cast<size_t>(s.first[i]);
             for (size_t k = 0; k < m; ++k) {
-                const float d = column[k][i];
+                float d = column[k][i];
+                if (d <= d2 && !table.measured(i, ts[k])) d = table.at(i, ts[k]);
                 if (d < d1)
                     gain[k] += w * (d1 - d);
                 else
-                    loss[k][first] += w * (std::min(d, d2) - d1);
+                    loss[k * n + first] += w * (std::min(d, d2) - d1);
             }
         }
         for (size_t k = 0; k < m; ++k) {
+            const double* l = loss.data() + k * n;
             size_t out = 0;
             for (size_t j = 1; j < n; ++j)
-                if (loss[k][j] < loss[k][out]) out = j;
-            outs[k] = gain[k] - loss[k][out] <= least_gain ? -1 : static_cast<int>(out);
+                if (l[j] < l[out]) out = j;
+            outs[k] = gain[k] - l[out] <= least_gain ? -1 : static_cast<int>(out);
         }
     };
     // The candidates are tried in order, each against the service left by the swaps before
-    // it. Four are tried at once against the same service: up to the first that swaps, the
-    // answers are those of trying them one by one, and those after it are tried again.
-    std::array<int, 4> outs{};
+    // it. A group of them is tried at once against the same service, four side by side on
+    // each core: up to the first that swaps, the answers are those of trying them one by
+    // one, and those after it are tried again. The group grows while none swaps.
+    const size_t least_group = 4 * usable_cores(), most_group = 8 * least_group;
+    std::vector<std::vector<double>> losses(most_group / 4, std::vector<double>(4 * n));
+    std::vector<int> outs(most_group);
     std::vector<size_t> next;
+    size_t group = least_group;
     for (bool improved = true; improved;) {
         improved = false;
         for (size_t t = 0; t < table.candidates;) {
             next.clear();
-            for (size_t u = t; u < table.candidates && next.size() < 4; ++u)
+            for (size_t u = t; u < table.candidates && next.size() < group; ++u)
                 if (!taken[u]) next.push_back(u);
             if (next.empty()) break;
-            swaps_for(next, outs);
+            parallel_for(
+                (next.size() + 3) / 4,
+                [&](size_t begin, size_t end) {
+                    for (size_t b = begin; b < end; ++b) {
+                        const size_t from = 4 * b, count = std::min<size_t>(4, next.size() - from);
+                        swaps_for(std::span<const size_t>(next).subspan(from, count),
+                                  outs.data() + from, losses[b]);
+                    }
+                },
+                1);
             t = next.back() + 1;
+            group = std::min(most_group, 2 * group);
             for (size_t k = 0; k < next.size(); ++k) {
                 if (outs[k] < 0) continue;
                 const size_t out = static_cast<size_t>(outs[k]);
@@ -565,6 +663,7 @@ std::vector<int> swap_refine(const Distance_table& table,
                 s = service_of(table, chosen);
                 improved = true;
                 t = next[k] + 1;
+                group = least_group;
                 break;
             }
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -66,13 +67,44 @@ std::vector<Lab> refine_free(std::span<const Weighted_colour> histogram, std::ve
 std::vector<Weighted_colour> coarser_histogram(std::span<const Weighted_colour> histogram,
                                                size_t max_colours);
 
-// The CIEDE2000 of every histogram colour to every candidate colour, computed once (in
-// parallel) for the searches that follow, which read it many times.
-struct Distance_table {
+// The CIEDE2000 of every histogram colour to every candidate colour, for the searches that
+// follow, which read it many times. An entry is measured when a search first needs its
+// exact value; until then it holds a bound from below (delta_e_2000_floor), which is all a
+// search needs where that is plainly above what it compares the entry with. Entries are
+// measured in place by the const members: two threads may do so at once only for
+// different entries.
+class Distance_table {
+  public:
+    // Every entry's bound, computed in parallel.
+    Distance_table(std::span<const Weighted_colour> histogram, std::span<const Lab> candidates);
+    // Differences given candidate by candidate (colour i, candidate t at t * colours + i),
+    // every entry measured.
+    Distance_table(size_t colours, size_t candidates, std::vector<float> differences);
+
     size_t colours = 0, candidates = 0;
-    std::vector<float> d; // candidate by candidate: colour i, candidate t at t * colours + i
-    float at(size_t i, size_t t) const { return d[t * colours + i]; }
-    const float* column(size_t t) const { return d.data() + t * colours; }
+
+    // The difference of colour i to candidate t.
+    float at(size_t i, size_t t) const {
+        const size_t k = t * colours + i;
+        return measured_[k] ? d_[k] : measure(k);
+    }
+    bool measured(size_t i, size_t t) const { return measured_[t * colours + i] != 0; }
+    // Candidate t's entries as they stand: the difference where measured, else a bound from
+    // below.
+    const float* column(size_t t) const { return d_.get() + t * colours; }
+    // Measures, in parallel, each entry of the candidates ts that stands at or below
+    // limit[i] (every entry when limit is empty): then each entry left unmeasured is
+    // above its limit, as its difference is.
+    void measure_up_to(std::span<const size_t> ts, std::span<const float> limit) const;
+
+  private:
+    float measure(size_t k) const;
+
+    std::vector<Lab> colour_, candidate_;
+    std::vector<double> colour_chroma_, candidate_chroma_;
+    // Left uninitialised until filled, on every core, as the table is made.
+    std::unique_ptr<float[]> d_;
+    std::unique_ptr<uint8_t[]> measured_;
 };
 Distance_table distance_table(std::span<const Weighted_colour> histogram,
                               std::span<const Lab> candidates);

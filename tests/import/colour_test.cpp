@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -115,6 +116,79 @@ TEST(SrgbLab, EveryGreyAndSomeColoursComeBackExactly) {
     for (int v = 0; v < 256; v += 5)
         rgb.push_back({static_cast<uint8_t>(v), static_cast<uint8_t>(255 - v), 40});
     EXPECT_EQ(import::srgb_from_lab(import::lab_from_srgb(rgb)), rgb);
+}
+
+// The quick bound from below never passes the difference it bounds, one colour at a time
+// or many at once, over pairs of every kind: random, close, of nearly opposite hues, one
+// without chroma, of equal hue, bluish (where the rotation term is largest), and the
+// published pairs; and for most pairs it is close to the difference.
+TEST(Ciede2000Floor, NeverAboveTheDifferenceAndMostlyCloseToIt) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> L(0, 100), ab(-128, 127), unit(0, 1), near(-3, 3);
+    using Make = Lab (*)(const Lab&, std::mt19937&);
+    const std::pair<const char*, Make> kinds[] = {
+        {"random", [](const Lab&, std::mt19937& r) {
+             std::uniform_real_distribution<float> L(0, 100), ab(-128, 127);
+             return Lab{L(r), ab(r), ab(r)};
+         }},
+        {"close", [](const Lab& x, std::mt19937& r) {
+             std::uniform_real_distribution<float> d(-3, 3);
+             return Lab{x.L + d(r), x.a + d(r), x.b + d(r)};
+         }},
+        {"opposite hue", [](const Lab& x, std::mt19937& r) {
+             std::uniform_real_distribution<float> k(0.2f, 2), d(-1, 1);
+             const float s = k(r);
+             return Lab{x.L + 10 * d(r), -s * x.a + d(r), -s * x.b + d(r)};
+         }},
+        {"no chroma", [](const Lab& x, std::mt19937&) { return Lab{100 - x.L, 0, 0}; }},
+        {"same hue", [](const Lab& x, std::mt19937& r) {
+             std::uniform_real_distribution<float> k(0, 2);
+             const float s = k(r);
+             return Lab{x.L, s * x.a, s * x.b};
+         }},
+        {"bluish", [](const Lab& x, std::mt19937& r) {
+             std::uniform_real_distribution<float> h(250, 300), c(20, 120);
+             const float angle = h(r) * 3.14159265f / 180, chroma = c(r);
+             return Lab{x.L, chroma * std::cos(angle), chroma * std::sin(angle)};
+         }},
+    };
+    std::vector<float> ratios;
+    for (const auto& [name, make] : kinds) {
+        std::vector<Lab> xs, ys;
+        for (int k = 0; k < 20000; ++k) {
+            Lab x{L(random), ab(random), ab(random)};
+            if (std::string(name) == "bluish") x = make(x, random);
+            xs.push_back(x);
+            ys.push_back(make(x, random));
+        }
+        for (const Pair& p : sharma_pairs())
+            xs.push_back(p.x), ys.push_back(p.y);
+        std::vector<float> xL, xa, xb, xC, many(xs.size());
+        for (const Lab& x : xs)
+            xL.push_back(x.L), xa.push_back(x.a), xb.push_back(x.b),
+                xC.push_back(static_cast<float>(import::chroma_of(x)));
+        for (size_t k = 0; k < xs.size(); ++k) {
+            const double cx = import::chroma_of(xs[k]), cy = import::chroma_of(ys[k]);
+            const float exact = static_cast<float>(import::delta_e_2000(xs[k], cx, ys[k], cy));
+            const float floor = import::delta_e_2000_floor(xs[k], static_cast<float>(cx), ys[k],
+                                                           static_cast<float>(cy));
+            ASSERT_GE(floor, 0.0f) << name;
+            ASSERT_LE(floor, exact) << name << ": " << xs[k].L << " " << xs[k].a << " "
+                                    << xs[k].b << " to " << ys[k].L << " " << ys[k].a << " "
+                                    << ys[k].b;
+            if (exact > 1) ratios.push_back(floor / exact);
+            // Many at once: against one colour, as the distance table takes them.
+            if (k % 1000 == 0) {
+                import::delta_e_2000_floors(ys[k], static_cast<float>(cy), xL, xa, xb, xC,
+                                            many.data());
+                for (size_t j = 0; j < xs.size(); ++j)
+                    ASSERT_LE(many[j], static_cast<float>(import::delta_e_2000(xs[j], ys[k])))
+                        << name;
+            }
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    EXPECT_GT(ratios[ratios.size() / 2], 0.97f);
 }
 
 } // namespace

@@ -515,12 +515,66 @@ TEST(QuickSearches, GreedyAndSwapsAsThePlainSearches) {
     for (const Case& c : cases) {
         auto h = histogram_of(random_pixels(c.seed, c.pixels));
         std::vector<Lab> candidates = c.dmc ? dmc_labs() : random_pixels(c.seed + 100, 80);
-        auto table = import::distance_table(h, candidates);
-        auto greedy = import::greedy_choice(table, h, c.n);
-        EXPECT_EQ(greedy, plain_greedy(table, h, c.n)) << "seed " << c.seed;
-        EXPECT_EQ(import::swap_refine(table, h, greedy), plain_swaps(table, h, greedy))
+        // Each search on a table of its own, so that the quick ones see only what they
+        // measured themselves.
+        auto quick = import::distance_table(h, candidates);
+        auto plain = import::distance_table(h, candidates);
+        auto greedy = import::greedy_choice(quick, h, c.n);
+        EXPECT_EQ(greedy, plain_greedy(plain, h, c.n)) << "seed " << c.seed;
+        EXPECT_EQ(import::swap_refine(quick, h, greedy), plain_swaps(plain, h, greedy))
             << "seed " << c.seed;
     }
+}
+
+// The same on the colours of real pictures (ImageMagick's own), at the sizes and numbers
+// of threads the converter is asked for.
+TEST(QuickSearches, GreedyAndSwapsAsThePlainSearchesOnPictures) {
+    const std::string dir = ::testing::TempDir() + "/quick_searches";
+    std::system(("mkdir -p '" + dir + "'").c_str());
+    struct Case {
+        const char* picture;
+        int width, n;
+    } const cases[] = {{"rose:", 70, 20}, {"wizard:", 200, 12}, {"granite:", 128, 40},
+                       {"logo:", 160, 6}, {"netscape:", 216, 60}};
+    for (const Case& c : cases) {
+        const std::string path = dir + "/picture.png";
+        ASSERT_EQ(std::system(("convert " + std::string(c.picture) + " '" + path + "'").c_str()), 0);
+        auto size = std::get<std::pair<int, int>>(import::picture_size(path));
+        const int height = std::max(1, size.second * c.width / size.first);
+        auto picture = std::get<import::Picture>(import::load_picture(path, c.width, height));
+        auto h = import::lab_histogram(picture.lab, picture.opaque);
+        auto quick = import::distance_table(h, dmc_labs());
+        auto plain = import::distance_table(h, dmc_labs());
+        auto greedy = import::greedy_choice(quick, h, c.n);
+        ASSERT_EQ(greedy, plain_greedy(plain, h, c.n)) << c.picture;
+        ASSERT_EQ(import::swap_refine(quick, h, greedy), plain_swaps(plain, h, greedy))
+            << c.picture;
+    }
+}
+
+// An entry not yet measured stands for a bound from below; measuring gives the difference.
+TEST(DistanceTable, MeasuresWhatIsAskedAndBoundsTheRest) {
+    auto h = histogram_of(random_pixels(3, 500));
+    const auto& dmc = dmc_labs();
+    auto table = import::distance_table(h, dmc);
+    std::vector<float> limit(table.colours, 20.0f);
+    const std::vector<size_t> some = {0, 7, 100, dmc.size() - 1};
+    table.measure_up_to(some, limit);
+    for (size_t t = 0; t < dmc.size(); ++t)
+        for (size_t i = 0; i < table.colours; ++i) {
+            const float exact = static_cast<float>(import::delta_e_2000(h[i].lab, dmc[t]));
+            const float standing = table.column(t)[i];
+            if (table.measured(i, t)) {
+                EXPECT_EQ(standing, exact);
+            } else {
+                EXPECT_LE(standing, exact);
+                const bool asked = std::find(some.begin(), some.end(), t) != some.end();
+                if (asked) {
+                    EXPECT_GT(standing, 20.0f) << "colour " << i << ", thread " << t;
+                }
+            }
+            EXPECT_EQ(table.at(i, t), exact);
+        }
 }
 
 TEST(QuickSearches, NearestColourAsThePlainSearch) {
