@@ -158,27 +158,6 @@ int nearest(const Lab& c, std::span<const Lab> palette, int hint) {
 
 namespace {
 
-constexpr double twenty_five_7 = 6103515625.0; // 25 to the 7th
-
-// A bound from below on CIEDE2000 from the lightness and the a, b distance alone, for
-// colours of chroma C1 and C2 (no hue angles, no sines). Where S_L, S_C, S_H and R_T are
-// CIEDE2000's weights: S_L is at most its value at lightness 0 or 100; the a', b' distance
-// (chroma and hue differences together) is at least the a, b distance, as a' stretches a;
-// S_H is at most S_C (T never reaches 3) and S_C at most 1 + 0.045 (1 + G) (C1 + C2) / 2
-// with G at most 0.5; the rotation term takes at most |R_T| / 2 of the chroma and hue
-// part, with |R_T| at most R_C sin 60 degrees and R_C growing with the mean chroma.
-double lower_bound(const Lab& x, double C1, const Lab& y, double C2) {
-    static const double most_s_L = 1 + 0.015 * 2500 / std::sqrt(20.0 + 2500);
-    const double dL = (x.L - y.L) / most_s_L;
-    const double da = x.a - y.a, db = x.b - y.b;
-    const double most_C = 0.75 * (C1 + C2);
-    const double C7 = most_C * most_C * most_C * most_C * most_C * most_C * most_C;
-    const double most_R_C = 2 * std::sqrt(C7 / (C7 + twenty_five_7));
-    const double kept = 1 - most_R_C * 0.8660254037844387 / 2;
-    const double S_C = 1 + 0.045 * most_C;
-    return std::sqrt(dL * dL + kept * (da * da + db * db) / (S_C * S_C));
-}
-
 // A bound that passes this is above the best difference by far more than any rounding of
 // either, so the colour cannot equal the best.
 bool clearly_above(double bound, double best) {
@@ -192,48 +171,53 @@ Nearest_colour::Nearest_colour(std::span<const Lab> palette)
     std::iota(by_lightness_.begin(), by_lightness_.end(), 0);
     std::stable_sort(by_lightness_.begin(), by_lightness_.end(),
                      [&](int x, int y) { return palette_[x].L < palette_[y].L; });
-    lightness_.resize(palette.size());
-    chroma_.resize(palette.size());
-    for (size_t k = 0; k < by_lightness_.size(); ++k) {
-        lightness_[k] = palette_[by_lightness_[k]].L;
-        chroma_[k] = chroma_of(palette_[by_lightness_[k]]);
+    for (int index : by_lightness_) {
+        const Lab& p = palette_[index];
+        lightness_.push_back(p.L);
+        a_.push_back(p.a);
+        b_.push_back(p.b);
+        chroma_.push_back(chroma_of(p));
+        chroma_f_.push_back(static_cast<float>(chroma_.back()));
     }
 }
 
 int Nearest_colour::operator()(const Lab& c, int hint) const {
     if (palette_.empty()) return 0;
-    // The search goes out from the colour's own lightness, both ways, and stops each way
-    // where the lightness difference alone passes the best difference found; on the way a
-    // colour whose bound from below passes it is not measured. Among equals the lowest
+    // From a first answer (the hint, else the colour nearest in lightness), only colours
+    // whose lightness difference alone does not pass its difference can do better; of
+    // those, the bounds from below of all are taken at once, and only the colours whose
+    // bound does not pass the best difference found are measured. Among equals the lowest
     // index wins, as in nearest().
     static const double most_s_L = 1 + 0.015 * 2500 / std::sqrt(20.0 + 2500);
     const size_t n = by_lightness_.size();
     const double own_chroma = chroma_of(c);
-    int best = -1;
-    double best_d = std::numeric_limits<double>::infinity();
-    if (hint >= 0 && hint < static_cast<int>(n)) best = hint, best_d = delta_e_2000(c, palette_[hint]);
-    size_t up = static_cast<size_t>(std::lower_bound(lightness_.begin(), lightness_.end(), c.L) -
-                                    lightness_.begin());
-    size_t down = up; // the next below is down - 1
-    auto consider = [&](size_t k) {
-        const int index = by_lightness_[k];
-        if (index == hint) return;
-        if (clearly_above(lower_bound(c, own_chroma, palette_[index], chroma_[k]), best_d)) return;
-        const double d = delta_e_2000(c, own_chroma, palette_[index], chroma_[k]);
-        if (d < best_d || (d == best_d && index < best)) best_d = d, best = index;
-    };
-    while (up < n || down > 0) {
-        if (up < n) {
-            if (clearly_above(std::fabs(c.L - lightness_[up]) / most_s_L, best_d))
-                up = n;
-            else
-                consider(up++);
-        }
-        if (down > 0) {
-            if (clearly_above(std::fabs(c.L - lightness_[down - 1]) / most_s_L, best_d))
-                down = 0;
-            else
-                consider(--down);
+    const size_t at = static_cast<size_t>(
+        std::lower_bound(lightness_.begin(), lightness_.end(), c.L) - lightness_.begin());
+    size_t first = at;
+    if (at == n || (at > 0 && c.L - lightness_[at - 1] < lightness_[at] - c.L)) first = at - 1;
+    const int start = hint >= 0 && hint < static_cast<int>(n) ? hint : by_lightness_[first];
+    int best = start;
+    double best_d = delta_e_2000(c, palette_[start]);
+    // A little wider than the lightness test, so that no rounding narrows it.
+    const float reach = static_cast<float>((best_d * (1 + 1e-9) + 1e-9) * most_s_L * (1 + 1e-5) + 1e-5);
+    const size_t low = static_cast<size_t>(
+        std::lower_bound(lightness_.begin(), lightness_.end(), c.L - reach) - lightness_.begin());
+    const size_t high = static_cast<size_t>(
+        std::upper_bound(lightness_.begin(), lightness_.end(), c.L + reach) - lightness_.begin());
+    constexpr size_t chunk = 256;
+    float floor[chunk];
+    for (size_t from = low; from < high; from += chunk) {
+        const size_t count = std::min(chunk, high - from);
+        auto part = [&](const std::vector<float>& v) {
+            return std::span<const float>(v).subspan(from, count);
+        };
+        delta_e_2000_floors(c, static_cast<float>(own_chroma), part(lightness_), part(a_),
+                            part(b_), part(chroma_f_), floor);
+        for (size_t k = from; k < from + count; ++k) {
+            const int index = by_lightness_[k];
+            if (index == start || clearly_above(floor[k - from], best_d)) continue;
+            const double d = delta_e_2000(c, own_chroma, palette_[index], chroma_[k]);
+            if (d < best_d || (d == best_d && index < best)) best_d = d, best = index;
         }
     }
     return best;
@@ -337,19 +321,35 @@ float Distance_table::measure(size_t k) const {
 }
 
 void Distance_table::measure_up_to(std::span<const size_t> ts, std::span<const float> limit) const {
-    // Found first, then measured on every core when they are enough to be worth it.
-    std::vector<size_t> wanted;
-    for (size_t t : ts) {
-        const size_t base = t * colours;
-        for (size_t i = 0; i < colours; ++i)
-            if (!measured_[base + i] && (limit.empty() || d_[base + i] <= limit[i]))
-                wanted.push_back(base + i);
+    auto wanted = [&](size_t k, size_t i) {
+        return !measured_[k] && (limit.empty() || d_[k] <= limit[i]);
+    };
+    // Many candidates: each core looks through blocks of them and measures what it finds.
+    constexpr size_t block = 2048;
+    const size_t blocks = (colours + block - 1) / block;
+    if (ts.size() * colours > 100000) {
+        parallel_for(
+            ts.size() * blocks,
+            [&](size_t begin, size_t end) {
+                for (size_t job = begin; job < end; ++job) {
+                    const size_t base = ts[job / blocks] * colours, first = job % blocks * block;
+                    for (size_t i = first; i < std::min(colours, first + block); ++i)
+                        if (wanted(base + i, i)) measure(base + i);
+                }
+            },
+            4);
+        return;
     }
+    // A few: found first, then measured on every core when they are enough to be worth it.
+    std::vector<size_t> found;
+    for (size_t t : ts)
+        for (size_t i = 0, base = t * colours; i < colours; ++i)
+            if (wanted(base + i, i)) found.push_back(base + i);
     parallel_for(
-        wanted.size(),
+        found.size(),
         [&](size_t begin, size_t end) {
             for (size_t k = begin; k < end; ++k)
-                measure(wanted[k]);
+                measure(found[k]);
         },
         256);
 }
@@ -405,14 +405,14 @@ void serve(const Distance_table& table, const std::vector<int>& chosen, size_t i
 Service service_of(const Distance_table& table, const std::vector<int>& chosen) {
     Service s{std::vector<int>(table.colours), std::vector<int>(table.colours),
               std::vector<float>(table.colours), std::vector<float>(table.colours)};
-    // A thread is worth starting for a million differences read, not for fewer.
+    // A range of the work is worth sharing out from twenty thousand differences read.
     parallel_for(
         table.colours,
         [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
                 serve(table, chosen, i, s);
         },
-        std::max<size_t>(2048, 1000000 / (chosen.size() + 1)));
+        std::max<size_t>(256, 20000 / (chosen.size() + 1)));
     return s;
 }
 
@@ -479,7 +479,7 @@ void all_totals_with(const Distance_table& table, std::span<const Weighted_colou
             totals_with(table, histogram, current,
                         ts.subspan(4 * begin, std::min(ts.size(), 4 * end) - 4 * begin), total);
         },
-        std::max<size_t>(1, 1000000 / (4 * table.colours + 1)));
+        std::max<size_t>(1, 100000 / (4 * table.colours + 1)));
 }
 
 } // namespace
@@ -541,7 +541,8 @@ std::vector<int> greedy_choice(const Distance_table& table,
             return best >= 0 && bound[t] * (1 - 2 * slack) > total[best];
         };
         const std::span<const size_t> all(order);
-        size_t first = std::min(batch, order.size());
+        // The first alone: with the bounds as close as they are, it often settles the choice.
+        size_t first = std::min<size_t>(1, order.size());
         evaluate(all.first(first));
         if (chosen.size() >= 2 && slack <= 1e-6) {
             // The bounds carried from the choice before can be far below; the totals from

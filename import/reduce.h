@@ -39,9 +39,9 @@ std::vector<Lab> medoid_seeds(std::span<const Weighted_colour> histogram, int n)
 int nearest(const Lab& c, std::span<const Lab> palette, int hint = -1);
 
 // The same answer as nearest() for many colours against one palette, quicker for a large
-// one: the palette in order of lightness, each search going out from the colour's own and
-// measuring only the colours that a cheap bound from below cannot rule out; hint, a
-// palette index, is tried first.
+// one: the palette in order of lightness, each search measuring only the colours near
+// enough in lightness whose quick bound from below (delta_e_2000_floor) cannot rule them
+// out; hint, a palette index, is tried first.
 class Nearest_colour {
   public:
     explicit Nearest_colour(std::span<const Lab> palette);
@@ -50,8 +50,9 @@ class Nearest_colour {
   private:
     std::vector<Lab> palette_;
     std::vector<int> by_lightness_; // palette indices, the darkest first
-    std::vector<float> lightness_;  // their lightness, in that order
-    std::vector<double> chroma_;    // their chroma, in that order
+    // Their lightness, a, b and chroma, in that order.
+    std::vector<float> lightness_, a_, b_, chroma_f_;
+    std::vector<double> chroma_;
 };
 
 // k-means from the seeds: each colour to its nearest centre by CIEDE2000, each centre to

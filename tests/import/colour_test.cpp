@@ -173,7 +173,9 @@ TEST(Ciede2000Floor, NeverAboveTheDifferenceAndMostlyCloseToIt) {
             const float floor = import::delta_e_2000_floor(xs[k], static_cast<float>(cx), ys[k],
                                                            static_cast<float>(cy));
             ASSERT_GE(floor, 0.0f) << name;
-            ASSERT_LE(floor, exact) << name << ": " << xs[k].L << " " << xs[k].a << " "
+            // Below by more than the rounding of either, so that a search that passes over
+            // a colour on its bound never passes over one equal to the best.
+            ASSERT_LE(floor, exact * (1 - 1e-5)) << name << ": " << xs[k].L << " " << xs[k].a << " "
                                     << xs[k].b << " to " << ys[k].L << " " << ys[k].a << " "
                                     << ys[k].b;
             if (exact > 1) ratios.push_back(floor / exact);
