@@ -806,9 +806,14 @@ void clean_confetti(int width, int height, std::vector<int>& map, std::span<cons
         for (size_t j = 0; j < n; ++j)
             difference[i * n + j] = delta_e_2000(palette[i], palette[j]);
 
+    std::vector<float> palette_chroma(n);
+    for (size_t c = 0; c < n; ++c)
+        palette_chroma[c] = static_cast<float>(chroma_of(palette[c]));
+
     std::vector<int> label(map.size());
     std::vector<uint8_t> merged(map.size());
     std::vector<size_t> stack, island;
+    std::vector<int> beside;
     const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
     for (int pass = 0; pass < 64; ++pass) {
         bool changed = false;
@@ -822,7 +827,7 @@ void clean_confetti(int width, int height, std::vector<int>& map, std::span<cons
             island.clear();
             stack.assign(1, start);
             label[start] = next_label;
-            std::vector<int> beside;
+            beside.clear();
             // An island beside stitches merged in this pass is seen whole in the next one.
             bool touches_merged = false;
             while (!stack.empty()) {
@@ -858,6 +863,15 @@ void clean_confetti(int width, int height, std::vector<int>& map, std::span<cons
                 std::sort(beside.begin(), beside.end());
                 beside.erase(std::unique(beside.begin(), beside.end()), beside.end());
                 for (int c : beside) {
+                    // A colour whose bound from below already passes the best is not measured.
+                    if (best_cost < std::numeric_limits<double>::infinity()) {
+                        double floor = 0;
+                        for (size_t i : island)
+                            floor += delta_e_2000_floor(pixels[i],
+                                                        static_cast<float>(chroma_of(pixels[i])),
+                                                        palette[c], palette_chroma[c]);
+                        if (clearly_above(floor, best_cost)) continue;
+                    }
                     double cost = 0;
                     for (size_t i : island)
                         cost += delta_e_2000(pixels[i], palette[c]);
