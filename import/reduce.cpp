@@ -586,17 +586,20 @@ std::vector<int> swap_refine(const Distance_table& table,
         1e-9 *
             histogram_sum(table.colours, [&](size_t i) { return histogram[i].weight * s.d1[i]; }) +
         1e-12;
-    // A candidate's entry matters where it may be below the second best service; those are
-    // measured here on every core, and the few that later swaps bring in as they go.
-    {
-        std::vector<size_t> others;
-        for (size_t t = 0; t < table.candidates; ++t)
-            if (!taken[t]) others.push_back(t);
-        table.measure_up_to(others, s.d2);
-    }
+    // A candidate that serves no colour better than it is served gains nothing, and no swap
+    // for it can lower the total: told by its entries as they stand, which are at most the
+    // differences.
+    auto may_gain = [&](size_t t) {
+        const float* column = table.column(t);
+        bool any = false;
+        for (size_t i = 0; i < table.colours; ++i)
+            any |= column[i] < s.d1[i];
+        return any;
+    };
     // The best swaps for up to four candidates against the current service, side by side:
     // for each, the position in chosen to take out, or -1 when none lowers the total enough.
-    // loss holds four rows of n.
+    // loss holds four rows of n. An entry is measured where it may be below the second best
+    // service.
     auto swaps_for = [&](std::span<const size_t> ts, int* outs, std::vector<double>& loss) {
         // With t added, each colour gains what t serves it better; each chosen k, taken
         // away, costs its own colours the step to their next best (t or their second).
@@ -648,8 +651,16 @@ std::vector<int> swap_refine(const Distance_table& table,
                 [&](size_t begin, size_t end) {
                     for (size_t b = begin; b < end; ++b) {
                         const size_t from = 4 * b, count = std::min<size_t>(4, next.size() - from);
-                        swaps_for(std::span<const size_t>(next).subspan(from, count),
-                                  outs.data() + from, losses[b]);
+                        std::array<size_t, 4> ts{}, at{};
+                        size_t m = 0;
+                        for (size_t k = from; k < from + count; ++k) {
+                            outs[k] = -1;
+                            if (may_gain(next[k])) ts[m] = next[k], at[m++] = k;
+                        }
+                        std::array<int, 4> found{};
+                        if (m > 0) swaps_for(std::span<const size_t>(ts.data(), m), found.data(), losses[b]);
+                        for (size_t k = 0; k < m; ++k)
+                            outs[at[k]] = found[k];
                     }
                 },
                 1);
