@@ -36,7 +36,7 @@ double delta_e_2000(const Lab& x, double chroma_x, const Lab& y, double chroma_y
 // blue. In single precision and without branches, so that a loop over many colours runs
 // several at once.
 [[gnu::always_inline]] inline float delta_e_2000_floor(const Lab& x, float chroma_x, const Lab& y,
-                                                      float chroma_y) {
+                                                       float chroma_y) {
     constexpr float twenty_five_7 = 6103515625.0f, tiny = 1e-30f;
     // T over every hue lies in 0.362..1.573; the margins cover the rounding of T below.
     constexpr float least_T = 0.35f, most_T = 1.58f;

@@ -6,9 +6,10 @@
 namespace import {
 
 // Eight or sixteen at once where the processor can.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void delta_e_2000_floors(const Lab& c, float chroma_c, std::span<const float> L,
-                         std::span<const float> a, std::span<const float> b,
-                         std::span<const float> chroma, float* out) {
+[[gnu::target_clones("avx512f", "avx2", "default")]] void
+delta_e_2000_floors(const Lab& c, float chroma_c, std::span<const float> L,
+                    std::span<const float> a, std::span<const float> b,
+                    std::span<const float> chroma, float* out) {
     const size_t n = L.size();
     for (size_t i = 0; i < n; ++i)
         out[i] = delta_e_2000_floor({L[i], a[i], b[i]}, chroma[i], c, chroma_c);

@@ -199,7 +199,8 @@ int Nearest_colour::operator()(const Lab& c, int hint) const {
     int best = start;
     double best_d = delta_e_2000(c, palette_[start]);
     // A little wider than the lightness test, so that no rounding narrows it.
-    const float reach = static_cast<float>((best_d * (1 + 1e-9) + 1e-9) * most_s_L * (1 + 1e-5) + 1e-5);
+    const float reach =
+        static_cast<float>((best_d * (1 + 1e-9) + 1e-9) * most_s_L * (1 + 1e-5) + 1e-5);
     const size_t low = static_cast<size_t>(
         std::lower_bound(lightness_.begin(), lightness_.end(), c.L - reach) - lightness_.begin());
     const size_t high = static_cast<size_t>(
@@ -211,8 +212,8 @@ int Nearest_colour::operator()(const Lab& c, int hint) const {
         auto part = [&](const std::vector<float>& v) {
             return std::span<const float>(v).subspan(from, count);
         };
-        delta_e_2000_floors(c, static_cast<float>(own_chroma), part(lightness_), part(a_),
-                            part(b_), part(chroma_f_), floor);
+        delta_e_2000_floors(c, static_cast<float>(own_chroma), part(lightness_), part(a_), part(b_),
+                            part(chroma_f_), floor);
         for (size_t k = from; k < from + count; ++k) {
             const int index = by_lightness_[k];
             if (index == start || clearly_above(floor[k - from], best_d)) continue;
@@ -296,8 +297,8 @@ Distance_table::Distance_table(std::span<const Weighted_colour> histogram,
         this->candidates,
         [&](size_t begin, size_t end) {
             for (size_t t = begin; t < end; ++t) {
-                delta_e_2000_floors(candidate_[t], static_cast<float>(candidate_chroma_[t]), L,
-                                    a, b, C, d_.get() + t * colours);
+                delta_e_2000_floors(candidate_[t], static_cast<float>(candidate_chroma_[t]), L, a,
+                                    b, C, d_.get() + t * colours);
                 std::fill_n(measured_.get() + t * colours, colours, uint8_t{0});
             }
         },
@@ -398,7 +399,8 @@ void serve(const Distance_table& table, const std::vector<int>& chosen, size_t i
         }
         again = false;
         for (int t : chosen)
-            if (!table.measured(i, t) && table.column(t)[i] <= s.d2[i]) table.at(i, t), again = true;
+            if (!table.measured(i, t) && table.column(t)[i] <= s.d2[i])
+                table.at(i, t), again = true;
     }
 }
 
@@ -473,13 +475,13 @@ void totals_with(const Distance_table& table, std::span<const Weighted_colour> h
 void all_totals_with(const Distance_table& table, std::span<const Weighted_colour> histogram,
                      const std::vector<float>& current, std::span<const size_t> ts,
                      std::vector<double>& total) {
-    parallel_for(
-        (ts.size() + 3) / 4,
-        [&](size_t begin, size_t end) {
-            totals_with(table, histogram, current,
-                        ts.subspan(4 * begin, std::min(ts.size(), 4 * end) - 4 * begin), total);
-        },
-        std::max<size_t>(1, 100000 / (4 * table.colours + 1)));
+    parallel_for((ts.size() + 3) / 4,
+                 [&](size_t begin, size_t end) {
+                     totals_with(table, histogram, current,
+                                 ts.subspan(4 * begin, std::min(ts.size(), 4 * end) - 4 * begin),
+                                 total);
+                 },
+                 std::max<size_t>(1, 100000 / (4 * table.colours + 1)));
 }
 
 } // namespace
@@ -646,24 +648,26 @@ std::vector<int> swap_refine(const Distance_table& table,
             for (size_t u = t; u < table.candidates && next.size() < group; ++u)
                 if (!taken[u]) next.push_back(u);
             if (next.empty()) break;
-            parallel_for(
-                (next.size() + 3) / 4,
-                [&](size_t begin, size_t end) {
-                    for (size_t b = begin; b < end; ++b) {
-                        const size_t from = 4 * b, count = std::min<size_t>(4, next.size() - from);
-                        std::array<size_t, 4> ts{}, at{};
-                        size_t m = 0;
-                        for (size_t k = from; k < from + count; ++k) {
-                            outs[k] = -1;
-                            if (may_gain(next[k])) ts[m] = next[k], at[m++] = k;
-                        }
-                        std::array<int, 4> found{};
-                        if (m > 0) swaps_for(std::span<const size_t>(ts.data(), m), found.data(), losses[b]);
-                        for (size_t k = 0; k < m; ++k)
-                            outs[at[k]] = found[k];
-                    }
-                },
-                1);
+            parallel_for((next.size() + 3) / 4,
+                         [&](size_t begin, size_t end) {
+                             for (size_t b = begin; b < end; ++b) {
+                                 const size_t from = 4 * b,
+                                              count = std::min<size_t>(4, next.size() - from);
+                                 std::array<size_t, 4> ts{}, at{};
+                                 size_t m = 0;
+                                 for (size_t k = from; k < from + count; ++k) {
+                                     outs[k] = -1;
+                                     if (may_gain(next[k])) ts[m] = next[k], at[m++] = k;
+                                 }
+                                 std::array<int, 4> found{};
+                                 if (m > 0)
+                                     swaps_for(std::span<const size_t>(ts.data(), m), found.data(),
+                                               losses[b]);
+                                 for (size_t k = 0; k < m; ++k)
+                                     outs[at[k]] = found[k];
+                             }
+                         },
+                         1);
             t = next.back() + 1;
             group = std::min(most_group, 2 * group);
             for (size_t k = 0; k < next.size(); ++k) {

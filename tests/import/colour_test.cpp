@@ -127,26 +127,34 @@ TEST(Ciede2000Floor, NeverAboveTheDifferenceAndMostlyCloseToIt) {
     std::uniform_real_distribution<float> L(0, 100), ab(-128, 127), unit(0, 1), near(-3, 3);
     using Make = Lab (*)(const Lab&, std::mt19937&);
     const std::pair<const char*, Make> kinds[] = {
-        {"random", [](const Lab&, std::mt19937& r) {
+        {"random",
+         [](const Lab&, std::mt19937& r) {
              std::uniform_real_distribution<float> L(0, 100), ab(-128, 127);
              return Lab{L(r), ab(r), ab(r)};
          }},
-        {"close", [](const Lab& x, std::mt19937& r) {
+        {"close",
+         [](const Lab& x, std::mt19937& r) {
              std::uniform_real_distribution<float> d(-3, 3);
              return Lab{x.L + d(r), x.a + d(r), x.b + d(r)};
          }},
-        {"opposite hue", [](const Lab& x, std::mt19937& r) {
+        {"opposite hue",
+         [](const Lab& x, std::mt19937& r) {
              std::uniform_real_distribution<float> k(0.2f, 2), d(-1, 1);
              const float s = k(r);
              return Lab{x.L + 10 * d(r), -s * x.a + d(r), -s * x.b + d(r)};
          }},
-        {"no chroma", [](const Lab& x, std::mt19937&) { return Lab{100 - x.L, 0, 0}; }},
-        {"same hue", [](const Lab& x, std::mt19937& r) {
+        {"no chroma",
+         [](const Lab& x, std::mt19937&) {
+             return Lab{100 - x.L, 0, 0};
+         }},
+        {"same hue",
+         [](const Lab& x, std::mt19937& r) {
              std::uniform_real_distribution<float> k(0, 2);
              const float s = k(r);
              return Lab{x.L, s * x.a, s * x.b};
          }},
-        {"bluish", [](const Lab& x, std::mt19937& r) {
+        {"bluish",
+         [](const Lab& x, std::mt19937& r) {
              std::uniform_real_distribution<float> h(250, 300), c(20, 120);
              const float angle = h(r) * 3.14159265f / 180, chroma = c(r);
              return Lab{x.L, chroma * std::cos(angle), chroma * std::sin(angle)};
@@ -175,9 +183,9 @@ TEST(Ciede2000Floor, NeverAboveTheDifferenceAndMostlyCloseToIt) {
             ASSERT_GE(floor, 0.0f) << name;
             // Below by more than the rounding of either, so that a search that passes over
             // a colour on its bound never passes over one equal to the best.
-            ASSERT_LE(floor, exact * (1 - 1e-5)) << name << ": " << xs[k].L << " " << xs[k].a << " "
-                                    << xs[k].b << " to " << ys[k].L << " " << ys[k].a << " "
-                                    << ys[k].b;
+            ASSERT_LE(floor, exact * (1 - 1e-5))
+                << name << ": " << xs[k].L << " " << xs[k].a << " " << xs[k].b << " to " << ys[k].L
+                << " " << ys[k].a << " " << ys[k].b;
             if (exact > 1) ratios.push_back(floor / exact);
             // Many at once: against one colour, as the distance table takes them.
             if (k % 1000 == 0) {

@@ -21,16 +21,16 @@ bool each_once(size_t count, size_t min_per_thread,
         count,
         [&](size_t begin, size_t end) {
             const auto until = std::chrono::steady_clock::now() + per_range;
-            while (end == count && std::chrono::steady_clock::now() < until) {
-            }
-            for (size_t i = begin; i < end; ++i)
-                seen[i].fetch_add(1);
-        },
+    while (end == count && std::chrono::steady_clock::now() < until) {
+    }
+    for (size_t i = begin; i < end; ++i)
+        seen[i].fetch_add(1);
+},
         min_per_thread);
-    for (const auto& s : seen)
-        if (s.load() != 1) return false;
-    return true;
-}
+for (const auto& s : seen)
+    if (s.load() != 1) return false;
+return true;
+} // namespace
 
 TEST(ParallelFor, VisitsEveryIndexOnce) {
     const size_t counts[] = {0, 1, 2, 3, 17, 255, 256, 4097, 100003};
@@ -56,18 +56,19 @@ TEST(ParallelFor, LoopInsideALoop) {
     import::parallel_for(
         outer,
         [&](size_t begin, size_t end) {
-            for (size_t o = begin; o < end; ++o)
+            for (size_t o = begin;
+    o < end; ++o)
                 import::parallel_for(
                     inner,
                     [&](size_t b, size_t e) {
-                        for (size_t i = b; i < e; ++i)
-                            seen[o * inner + i].fetch_add(1);
+        for (size_t i = b; i < e; ++i)
+            seen[o * inner + i].fetch_add(1);
                     },
                     1);
-        },
+},
         1);
-    for (const auto& s : seen)
-        ASSERT_EQ(s.load(), 1);
+for (const auto& s : seen)
+    ASSERT_EQ(s.load(), 1);
 }
 
 // Loops started from several threads at once each complete, whichever gets the pool.

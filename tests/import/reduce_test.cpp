@@ -534,11 +534,15 @@ TEST(QuickSearches, GreedyAndSwapsAsThePlainSearchesOnPictures) {
     struct Case {
         const char* picture;
         int width, n;
-    } const cases[] = {{"rose:", 70, 20}, {"wizard:", 200, 12}, {"granite:", 128, 40},
-                       {"logo:", 160, 6}, {"netscape:", 216, 60}};
+    } const cases[] = {{"rose:", 70, 20},
+                       {"wizard:", 200, 12},
+                       {"granite:", 128, 40},
+                       {"logo:", 160, 6},
+                       {"netscape:", 216, 60}};
     for (const Case& c : cases) {
         const std::string path = dir + "/picture.png";
-        ASSERT_EQ(std::system(("convert " + std::string(c.picture) + " '" + path + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("convert " + std::string(c.picture) + " '" + path + "'").c_str()),
+                  0);
         auto size = std::get<std::pair<int, int>>(import::picture_size(path));
         const int height = std::max(1, size.second * c.width / size.first);
         auto picture = std::get<import::Picture>(import::load_picture(path, c.width, height));
