@@ -242,20 +242,26 @@ void push_change(Change&& c) {
 
 // ---- applying a change ----
 
-void apply_stitches(const Change& c, bool undo) {
-    if (!c.has_first) return;
-    Row_keeper keep;
+// The stitches placed by hand, put back (undo) or again, into the rows row_of(j) gives: the
+// grid or its copy.
+template <class Row_of> void put_stitches(const Change& c, bool undo, Row_of row_of) {
     if (undo) {
         if (c.more)
             for (auto e = c.more->rbegin(); e != c.more->rend(); ++e)
-                row_at(e->j)[e->i] = e->before;
-        row_at(c.first.j)[c.first.i] = c.first.before;
+                row_of(e->j)[e->i] = e->before;
+        row_of(c.first.j)[c.first.i] = c.first.before;
     } else {
-        row_at(c.first.j)[c.first.i] = c.first.after;
+        row_of(c.first.j)[c.first.i] = c.first.after;
         if (c.more)
             for (const Stitch_edit& e : *c.more)
-                row_at(e.j)[e.i] = e.after;
+                row_of(e.j)[e.i] = e.after;
     }
+}
+
+void apply_stitches(const Change& c, bool undo) {
+    if (!c.has_first) return;
+    Row_keeper keep;
+    put_stitches(c, undo, row_at);
 }
 
 // Row j of the grid, and the same row as the change keeps it.
@@ -323,20 +329,8 @@ void keep_view(int old_V, int old_H) {
 }
 
 void apply(Change& c, bool undo) {
-    if (c.has_first && history.mirror_valid) {
-        // Stitches placed by hand go into the copy as into the grid.
-        if (undo) {
-            if (c.more)
-                for (auto e = c.more->rbegin(); e != c.more->rend(); ++e)
-                    copy_row(e->j)[e->i] = e->before;
-            copy_row(c.first.j)[c.first.i] = c.first.before;
-        } else {
-            copy_row(c.first.j)[c.first.i] = c.first.after;
-            if (c.more)
-                for (const Stitch_edit& e : *c.more)
-                    copy_row(e.j)[e.i] = e.after;
-        }
-    }
+    // Stitches placed by hand go into the copy as into the grid.
+    if (c.has_first && history.mirror_valid) put_stitches(c, undo, copy_row);
     if (c.whole && c.whole->rows > 0) history.mirror_valid = false;
     apply_stitches(c, undo);
     if (c.whole) apply_rows(*c.whole);
