@@ -103,7 +103,7 @@ int best_set(const char* range_id, int n, const char* reference, const char* out
     std::vector<import::Weighted_colour> histogram;
     for (const auto& [lab, weight] : count)
         histogram.push_back({{std::get<0>(lab), std::get<1>(lab), std::get<2>(lab)}, weight});
-    auto table = import::distance_table(histogram, threads);
+    const import::Distance_table table(histogram, threads);
     auto chosen = import::swap_refine(table, histogram, import::greedy_choice(table, histogram, n));
     std::vector<import::Lab> set;
     for (int t : chosen)

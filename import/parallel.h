@@ -49,7 +49,7 @@ class Worker_pool {
     // having run nothing, when another loop holds the pool.
     bool run(size_t jobs, Job job, void* context) {
         std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
-        if (!busy.owns_lock() || threads_ == 0) return false;
+        if (!busy.owns_lock()) return false;
         // Every thread has finished with the loop before (run waits for that below), so
         // none reads these while they are set.
         job_ = job, context_ = context, jobs_ = jobs;

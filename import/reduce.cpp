@@ -355,11 +355,6 @@ void Distance_table::measure_up_to(std::span<const size_t> ts, std::span<const f
         256);
 }
 
-Distance_table distance_table(std::span<const Weighted_colour> histogram,
-                              std::span<const Lab> candidates) {
-    return Distance_table(histogram, candidates);
-}
-
 double total_difference(const Distance_table& table, std::span<const Weighted_colour> histogram,
                         std::span<const int> chosen) {
     double total = 0;
@@ -515,7 +510,10 @@ std::vector<int> greedy_choice(const Distance_table& table,
         order.clear();
         for (size_t t = 0; t < table.candidates; ++t)
             if (!taken[t]) order.push_back(t);
-        if (chosen.size() < 2 || slack > 1e-6) {
+        // Fresh bounds for the first two choices, and wherever the allowance for rounding
+        // would swamp the bounds carried over.
+        const bool fresh_bounds = chosen.size() < 2 || slack > 1e-6;
+        if (fresh_bounds) {
             all_totals_with(table, histogram, current, order, total);
             for (size_t t : order)
                 bound[t] = total[t] * (1 - 2 * slack);
@@ -546,7 +544,7 @@ std::vector<int> greedy_choice(const Distance_table& table,
         // The first alone: with the bounds as close as they are, it often settles the choice.
         size_t first = std::min<size_t>(1, order.size());
         evaluate(all.first(first));
-        if (chosen.size() >= 2 && slack <= 1e-6) {
+        if (!fresh_bounds) {
             // The bounds carried from the choice before can be far below; the totals from
             // the entries as they stand bound better, and cost no measuring. Taken for all
             // the candidates not yet passed over, then those are measured in their order.
@@ -693,7 +691,7 @@ std::vector<int> best_thread_set(std::span<const Weighted_colour> histogram,
     // of more colours than this is gathered in coarser cells for it.
     constexpr size_t most_colours = 24000;
     std::vector<Weighted_colour> h = coarser_histogram(histogram, most_colours);
-    Distance_table table = distance_table(h, threads);
+    const Distance_table table(h, threads);
     std::vector<int> chosen = swap_refine(table, h, greedy_choice(table, h, n));
     // The most used first; those that serve no colour are left out.
     Service s = service_of(table, chosen);
@@ -716,7 +714,7 @@ std::vector<Lab> medoid_seeds(std::span<const Weighted_colour> histogram, int n)
     std::vector<Lab> candidates;
     for (const Weighted_colour& c : coarser_histogram(histogram, most_candidates))
         candidates.push_back(c.lab);
-    Distance_table table = distance_table(h, candidates);
+    const Distance_table table(h, candidates);
     std::vector<Lab> out;
     for (int k : swap_refine(table, h, greedy_choice(table, h, n)))
         out.push_back(candidates[k]);

@@ -107,8 +107,6 @@ class Distance_table {
     std::unique_ptr<float[]> d_;
     std::unique_ptr<uint8_t[]> measured_;
 };
-Distance_table distance_table(std::span<const Weighted_colour> histogram,
-                              std::span<const Lab> candidates);
 
 // The weighted total of the histogram's differences, every colour to its nearest chosen
 // candidate.

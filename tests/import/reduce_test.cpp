@@ -164,7 +164,7 @@ TEST(BestThreadSet, FewerThreadsWhenFewerServe) {
 
 TEST(DistanceTable, EveryColourToEveryCandidate) {
     auto h = histogram_of(cloud(grey, 50, 30, 7));
-    auto table = import::distance_table(h, threads);
+    const import::Distance_table table(h, threads);
     ASSERT_EQ(table.colours, h.size());
     ASSERT_EQ(table.candidates, threads.size());
     for (size_t i = 0; i < h.size(); ++i)
@@ -203,7 +203,7 @@ TEST(GreedyAndSwaps, EndWhereNoSwapHelps) {
         for (int t = 0; t < 40; ++t)
             range.push_back({L(random), ab(random), ab(random)});
         auto h = histogram_of(pixels);
-        auto table = import::distance_table(h, range);
+        const import::Distance_table table(h, range);
         const int n = 2 + trial;
         auto greedy = import::greedy_choice(table, h, n);
         auto best = import::swap_refine(table, h, greedy);
@@ -517,8 +517,8 @@ TEST(QuickSearches, GreedyAndSwapsAsThePlainSearches) {
         std::vector<Lab> candidates = c.dmc ? dmc_labs() : random_pixels(c.seed + 100, 80);
         // Each search on a table of its own, so that the quick ones see only what they
         // measured themselves.
-        auto quick = import::distance_table(h, candidates);
-        auto plain = import::distance_table(h, candidates);
+        const import::Distance_table quick(h, candidates);
+        const import::Distance_table plain(h, candidates);
         auto greedy = import::greedy_choice(quick, h, c.n);
         EXPECT_EQ(greedy, plain_greedy(plain, h, c.n)) << "seed " << c.seed;
         EXPECT_EQ(import::swap_refine(quick, h, greedy), plain_swaps(plain, h, greedy))
@@ -547,8 +547,8 @@ TEST(QuickSearches, GreedyAndSwapsAsThePlainSearchesOnPictures) {
         const int height = std::max(1, size.second * c.width / size.first);
         auto picture = std::get<import::Picture>(import::load_picture(path, c.width, height));
         auto h = import::lab_histogram(picture.lab, picture.opaque);
-        auto quick = import::distance_table(h, dmc_labs());
-        auto plain = import::distance_table(h, dmc_labs());
+        const import::Distance_table quick(h, dmc_labs());
+        const import::Distance_table plain(h, dmc_labs());
         auto greedy = import::greedy_choice(quick, h, c.n);
         ASSERT_EQ(greedy, plain_greedy(plain, h, c.n)) << c.picture;
         ASSERT_EQ(import::swap_refine(quick, h, greedy), plain_swaps(plain, h, greedy))
@@ -560,7 +560,7 @@ TEST(QuickSearches, GreedyAndSwapsAsThePlainSearchesOnPictures) {
 TEST(DistanceTable, MeasuresWhatIsAskedAndBoundsTheRest) {
     auto h = histogram_of(random_pixels(3, 500));
     const auto& dmc = dmc_labs();
-    auto table = import::distance_table(h, dmc);
+    const import::Distance_table table(h, dmc);
     std::vector<float> limit(table.colours, 20.0f);
     const std::vector<size_t> some = {0, 7, 100, dmc.size() - 1};
     table.measure_up_to(some, limit);
