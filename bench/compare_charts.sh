@@ -14,11 +14,9 @@ reference="$(cd "$1" && pwd)"
 build="$(cd "${2:-$top/build}" && pwd)"
 work="$build/bench-charts"
 mkdir -p "$work/reference" "$work/build"
-"$top/bench/photos.sh" "$work/photos"
+"$top/bench/photos.sh" "$work/photos" "$work"
 photo="$work/photo-12mp.jpg"
-[ -f "$photo" ] || convert "$work/photos/coffee.png" -resize '4243x2829!' -quality 92 "$photo"
 small="$work/photo-1mp.jpg"
-[ -f "$small" ] || convert "$work/photos/coffee.png" -resize '1225x817!' -quality 92 "$small"
 
 # Each job: a name, the picture, the options.
 jobs=()

@@ -21,12 +21,10 @@ quality="${CHART_QUALITY:-$build/bench/chart_quality}"
 work="$build/bench-speed"
 mkdir -p "$work"
 command -v hyperfine >/dev/null || { echo "compare_speed.sh: hyperfine is needed" >&2; exit 1; }
-"$top/bench/photos.sh" "$work/photos"
+"$top/bench/photos.sh" "$work/photos" "$work"
 "$quality" palette dmc "$work/dmc.png"
 photo="$work/photo-12mp.jpg"
-[ -f "$photo" ] || convert "$work/photos/coffee.png" -resize '4243x2829!' -quality 92 "$photo"
 small="$work/photo-1mp.jpg"
-[ -f "$small" ] || convert "$work/photos/coffee.png" -resize '1225x817!' -quality 92 "$small"
 chart="$work/chart.cht"
 "$gc" --stitches 200 --colours 20 --threads dmc "$photo" "$chart" 2>/dev/null
 

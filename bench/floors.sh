@@ -17,10 +17,11 @@ ratio() { # title, json, ours, floor
   python3 - "$@" <<'PY'
 import json, sys
 title, path, ours, floor = sys.argv[1:5]
-t = {b["run_name"]: b["real_time"] for b in json.load(open(path))["benchmarks"]
-     if b.get("aggregate_name") == "median"}
-unit = [b["time_unit"] for b in json.load(open(path))["benchmarks"]][0]
-print(f"  {title}: {t[ours]:.1f} {unit} beside {t[floor]:.1f} {unit}, {t[ours] / t[floor]:.2f} x")
+median = {b["run_name"]: b for b in json.load(open(path))["benchmarks"]
+          if b.get("aggregate_name") == "median"}
+o, f = median[ours], median[floor]
+print(f"  {title}: {o['real_time']:.1f} {o['time_unit']} beside {f['real_time']:.1f} "
+      f"{f['time_unit']}, {o['real_time'] / f['real_time']:.2f} x")
 PY
 }
 
