@@ -37,6 +37,15 @@ Error failure(Error_code code) {
     return Error{code};
 }
 
+// A picture or screen of width x height refused, with the most that is accepted.
+Error size_failure(Error_code code, long width, long height, double limit = 0) {
+    Error e{code};
+    e.width = width;
+    e.height = height;
+    e.limit = limit;
+    return e;
+}
+
 // The bytes are in memory: giflib's open and read failures mean that they end early.
 Error gif_failure(int error) {
     switch (error) {
@@ -85,25 +94,16 @@ Result<Rgba_frame> load_by_vips(std::span<const uint8_t> bytes, const GifImageDe
                                     VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         // libvips draws on a canvas as large as the screen and every image's extent: a few
         // bytes can ask for gigabytes, refused as a screen that large would be.
-        if (static_cast<double>(image.width()) * image.height() > most_screen_pixels) {
-            Error e = failure(Error_code::gif_screen_too_large);
-            e.width = image.width();
-            e.height = image.height();
-            e.limit = most_screen_pixels;
-            return e;
-        }
+        if (static_cast<double>(image.width()) * image.height() > most_screen_pixels)
+            return size_failure(Error_code::gif_screen_too_large, image.width(), image.height(),
+                                most_screen_pixels);
         // It decodes the whole of the image, off the screen too: within the budget, and
         // no larger than a few screens.
         const double pixels = static_cast<double>(first.Width) * first.Height;
         const double most =
             std::min(most_decoded_pixels - decoded, 4.0 * screen.width * screen.height);
-        if (pixels > most) {
-            Error e = failure(Error_code::gif_too_many_pixels);
-            e.width = first.Width;
-            e.height = first.Height;
-            e.limit = most;
-            return e;
-        }
+        if (pixels > most)
+            return size_failure(Error_code::gif_too_many_pixels, first.Width, first.Height, most);
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
         if (!image.has_alpha()) image = image.bandjoin(255);
         Rgba_frame frame{image.width(), image.height(),
@@ -121,18 +121,9 @@ Result<Rgba_frame> load_by_vips(std::span<const uint8_t> bytes, const GifImageDe
 
 Result<std::pair<int, int>> screen_of(const GifFileType& gif) {
     int w = gif.SWidth, h = gif.SHeight;
-    auto screen_error = [&](Error_code code) {
-        Error e = failure(code);
-        e.width = w;
-        e.height = h;
-        return e;
-    };
-    if (w <= 0 || h <= 0) return screen_error(Error_code::gif_no_pixels);
-    if (static_cast<double>(w) * h > most_screen_pixels) {
-        Error e = screen_error(Error_code::gif_screen_too_large);
-        e.limit = most_screen_pixels;
-        return e;
-    }
+    if (w <= 0 || h <= 0) return size_failure(Error_code::gif_no_pixels, w, h);
+    if (static_cast<double>(w) * h > most_screen_pixels)
+        return size_failure(Error_code::gif_screen_too_large, w, h, most_screen_pixels);
     return std::pair{w, h};
 }
 
@@ -237,13 +228,9 @@ Result<Rgba_frame> load_gif_first_frame(std::span<const uint8_t> bytes) {
             : on_screen == 0 ? 0
                              : std::clamp<long>(long{frame.height} - image.Top, 0, image.Height);
         decoded += static_cast<double>(image.Width) * rows_needed;
-        if (decoded > most_decoded_pixels) {
-            Error e = failure(Error_code::gif_too_many_pixels);
-            e.width = image.Width;
-            e.height = image.Height;
-            e.limit = most_decoded_pixels;
-            return e;
-        }
+        if (decoded > most_decoded_pixels)
+            return size_failure(Error_code::gif_too_many_pixels, image.Width, image.Height,
+                                most_decoded_pixels);
         // The part of each row on the screen is decoded one pixel at a time, so that data
         // ending early is known to the pixel; the rest of the row in one call.
         std::vector<GifPixelType> beyond(static_cast<size_t>(image.Width - on_screen));
