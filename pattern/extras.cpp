@@ -78,6 +78,14 @@ bool in_tile(const Tile& t, int x, int y) {
 
 // The tile's grid as a clip, so that what crosses its edge is drawn on this page up to the
 // edge and on the next from it.
+// Fills the current path and draws its outline in black, of the given width.
+void fill_with_black_rim(cairo_t* cr, double width) {
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void clip_to(cairo_t* cr, const Tile& t, double left, double top, Size_pt cell) {
     cairo_rectangle(cr, left, top, (t.x1 - t.x0) * cell.width, (t.y1 - t.y0) * cell.height);
     cairo_clip(cr);
@@ -198,24 +206,15 @@ void draw_knots(const Extras_page& page, const Tile& t, double left, double top)
             // A bead: a ring with its hole, in its colour (white in the symbols style).
             cairo_arc(cr, x, y, r * 1.15, 0, 2 * M_PI);
             page.symbols_only ? cairo_set_source_rgb(cr, 1, 1, 1) : set_rgb(cr, rgb);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_set_line_width(cr, 0.5);
-            cairo_stroke(cr);
+            fill_with_black_rim(cr, 0.5);
             cairo_arc(cr, x, y, r * 0.35, 0, 2 * M_PI);
             cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_set_line_width(cr, 0.3);
-            cairo_stroke(cr);
+            fill_with_black_rim(cr, 0.3);
         } else {
             // A knot: a dot, in its colour with a black rim (all black in the symbols style).
             cairo_arc(cr, x, y, r * 0.8, 0, 2 * M_PI);
             page.symbols_only ? cairo_set_source_rgb(cr, 0, 0, 0) : set_rgb(cr, rgb);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_set_line_width(cr, 0.5);
-            cairo_stroke(cr);
+            fill_with_black_rim(cr, 0.5);
         }
     }
     cairo_restore(cr);
