@@ -175,6 +175,8 @@ class Document {
               cairo_font_face_t* face = nullptr);
     double text_width(const std::string& s, double size);
     void header(int page, const std::string& what);
+    // The thin rule under a table's heading row, whose baseline is y.
+    void heading_rule(double left, double right, double y);
     void set_rgb(chart::Rgb c) { cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
     const Symbol_glyph& glyph(int k, double size);
     void symbol_cell(double x, double y, double w, double h, int k, bool symbols_only);
@@ -250,6 +252,13 @@ double Document::text_width(const std::string& raw, double size) {
     cairo_text_extents_t e;
     cairo_text_extents(cr_, s.c_str(), &e);
     return e.x_advance;
+}
+
+void Document::heading_rule(double left, double right, double y) {
+    cairo_set_line_width(cr_, 0.5);
+    cairo_move_to(cr_, left, y + 3);
+    cairo_line_to(cr_, right, y + 3);
+    cairo_stroke(cr_);
 }
 
 void Document::header(int page, const std::string& what) {
@@ -735,10 +744,7 @@ void Document::extras_key_page(int page, int index) {
             text(col_a, y, r.a, size, Align::right);
             text(col_b, y, r.b, size, Align::right);
             text(col_c, y, r.c, size, Align::right);
-            cairo_set_line_width(cr_, 0.5);
-            cairo_move_to(cr_, left, y + 3);
-            cairo_line_to(cr_, right, y + 3);
-            cairo_stroke(cr_);
+            heading_rule(left, right, y);
             continue;
         }
         const double top = y - line + mm(1.5) + mm(2);
@@ -1007,10 +1013,7 @@ void Document::key_page(int page, int index) {
     if (amounts_ == Amounts::skeins) text(c.strands, y, "Strands", size, Align::right);
     text(c.stitches, y, "Stitches", size, Align::right);
     text(c.amount, y, amount_heading(), size, Align::right);
-    cairo_set_line_width(cr_, 0.5);
-    cairo_move_to(cr_, left, y + 3);
-    cairo_line_to(cr_, right, y + 3);
-    cairo_stroke(cr_);
+    heading_rule(left, right, y);
 
     const int per_page = key_lines_per_page(plan_.paper);
     const size_t first = static_cast<size_t>(index) * per_page;
@@ -1079,10 +1082,7 @@ void Document::bobbin_page(int page, int index) {
     text(col_count, y, "Stitches", size, Align::right);
     text(col_rows, y, "Rows", size, Align::right);
     if (options_.yarn_per_stitch_cm) text(col_yarn, y, "Yarn", size, Align::right);
-    cairo_set_line_width(cr_, 0.5);
-    cairo_move_to(cr_, left, y + 3);
-    cairo_line_to(cr_, right, y + 3);
-    cairo_stroke(cr_);
+    heading_rule(left, right, y);
     const int per_page = bobbin_lines_per_page(plan_.paper);
     const size_t first = static_cast<size_t>(index) * per_page;
     const size_t last = std::min(bobbins.size(), first + per_page);
